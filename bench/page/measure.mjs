@@ -8,14 +8,16 @@
 // Frame times come from the program's quenda.frames log, touch times from the
 // pointer events' own time stamps; both are the machine's wall clock.
 import { loadavg } from 'node:os';
-import { Server, centreOf, launch, nextFrame, phone, signedIn, waitFor } from '../../tests/page/lib.js';
+import { resolve } from 'node:path';
+
+// The shared code reads QUENDA as it loads, so it is loaded once that is set.
+if (process.argv[2])
+    process.env.QUENDA = resolve(process.argv[2]);
+const { Server, centreOf, launch, nextFrame, phone, signedIn, waitFor } = await import('../../tests/page/lib.js');
 
 const kLoads = 15;
 const kMoves = 60;
 const kStepPx = 3;
-
-if (process.argv[2])
-    process.env.QUENDA = process.argv[2];
 
 function summary(values) {
     const sorted = [...values].sort((a, b) => a - b);
@@ -78,8 +80,10 @@ async function touchToFrame(context, page, server) {
     await page.locator('.handle').first().waitFor();
     await page.evaluate(() => {
         window.moves = [];
-        // when the browser took the touch, and when the page got its event
-        document.addEventListener('pointermove', e => window.moves.push([performance.timeOrigin + e.timeStamp,
+        // when the browser took the touch, and when the page got its event (the raw
+        // move where the browser offers it, as the page takes it)
+        const move = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
+        document.addEventListener(move, e => window.moves.push([performance.timeOrigin + e.timeStamp,
             performance.timeOrigin + performance.now()]), true);
     });
     const band3 = page.locator('[data-channel="0"] .handle[data-band="2"]');
@@ -101,7 +105,7 @@ async function touchToFrame(context, page, server) {
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     console.log(`touch move to its frame at the simulated unit: ${summary(latencies)}`);
-    console.log(`  of which from the page's pointermove handler on: ${summary(inPage)}`);
+    console.log(`  of which from the page's move handler on: ${summary(inPage)}`);
 }
 
 const server = await Server.start();

@@ -65,7 +65,11 @@ export class EqualizerGraph {
             this.handles.push(handle);
         }
         box.addEventListener('pointerdown', event => this.onPointerDown(event));
-        box.addEventListener('pointermove', event => this.onPointerMove(event));
+        // Raw moves reach the page as the finger moves, not held for the next
+        // animation frame; browsers offer them in a secure context only (loopback
+        // or HTTPS), elsewhere the page takes the frame's moves.
+        box.addEventListener('onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove',
+            event => this.onPointerMove(event));
         box.addEventListener('pointerup', event => this.onPointerUp(event));
         box.addEventListener('pointercancel', event => this.onPointerUp(event));
         box.addEventListener('keydown', event => this.onKey(event));

@@ -197,8 +197,10 @@ export function launch() {
 }
 
 // A context of its own (no cookie, no storage) paired with the code on the sign-in page.
-export async function signedIn(browser, server, options = phone) {
+// setUp(context) runs before the page is opened, for init scripts.
+export async function signedIn(browser, server, options = phone, setUp = async () => {}) {
     const context = await browser.newContext(options);
+    await setUp(context);
     const page = await context.newPage();
     await page.goto(server.url);
     await page.locator('#pair-code').fill(server.code);

@@ -127,72 +127,89 @@ test('a preset is stored after its confirmation and recalled with a tap', async 
     await context.close();
 });
 
-test('band 3 dragged by touch: at most one frame per move, the last position arrives, and the page shows what the unit has', async () => {
-    server = await Server.start();
-    const { context, page } = await signedIn(browser, server);
-    const api = await Api.of(server, context);
-    const before = (await api.state()).curves.channels[0].handles[2];
-    const band3 = handle(chA(page), 2);
-    const from = await centreOf(band3);
-    const to = { x: from.x + 90, y: from.y - 40 };
-    const mark = server.frames.length;
-    const moves = 15;
-    await touchDrag(page, from, to, moves);
-    // the page sends the newest position after the one in flight; then the unit has where the finger stopped
-    const last = await waitFor(async () => {
-        const frames = server.framesOf('channel 0 group 5', mark);
-        const state = (await api.state()).curves.channels[0].handles[2];
-        const frame = frames.at(-1);
-        return frame && bandOfFrame(frame).frequencyHz === state.frequencyHz && bandOfFrame(frame).gainDb === state.gainDb
-            && (await centreOf(band3)).x > from.x + 80 ? { frames, state } : undefined;
-    }, 5000, 'the last position at the unit');
-    assert.ok(last.frames.length >= 2 && last.frames.length <= moves, `${last.frames.length} frames for ${moves} moves`);
-    assert.ok(last.state.frequencyHz > before.frequencyHz && last.state.gainDb > before.gainDb);
-    for (const frame of last.frames) {
-        assert.equal(frame.bytes.length, 8);
-        assert.equal(frame.bytes[7], 0, 'still a peaking band');
-    }
-    // the handle stands where the finger was lifted, drawn from the unit's values
-    const shown = await centreOf(band3);
-    assert.ok(Math.abs(shown.x - to.x) <= 1.5 && Math.abs(shown.y - to.y) <= 1.5, `handle at ${JSON.stringify(shown)}, finger at ${JSON.stringify(to)}`);
-    // the tap picked band 3: its values are shown and spoken as the window speaks them
-    const editor = chA(page).locator('.band-fields');
-    assert.equal(await editor.locator('legend').textContent(), 'Band 3');
-    assert.equal(await editor.locator('.band-frequency').inputValue(), String(last.state.frequencyHz));
-    assert.equal(await editor.locator('.band-gain').inputValue(), last.state.gainDb.toFixed(1));
-    const width = (await api.state()).current.channels[0].bands[2].widthOctaves;
-    const frequency = last.state.frequencyHz >= 1000 ? `${(last.state.frequencyHz / 1000).toFixed(2)} kHz` : `${last.state.frequencyHz} Hz`;
-    assert.equal(await chA(page).locator('.spoken').textContent(),
-        `CH A band 3, ${frequency}, +${last.state.gainDb.toFixed(1)} dB, ${width.toFixed(2)} octaves`);
-    assert.equal(await band3.getAttribute('aria-label'), await chA(page).locator('.spoken').textContent());
-    // a second finger widens the band
-    const cdp = await context.newCDPSession(page);
-    const at = await centreOf(band3);
-    const finger = (id, x, y) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(1, at.x, at.y)] });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(1, at.x, at.y), finger(2, at.x + 40, at.y + 40)] });
-    for (const spread of [70, 100, 120]) {
-        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [finger(1, at.x, at.y), finger(2, at.x + spread, at.y + spread)] });
-        await nextFrame(page);
-    }
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    const widened = await waitFor(async () => {
-        const now = (await api.state()).current.channels[0].bands[2].widthOctaves;
-        return now > width ? now : undefined;
-    }, 5000, 'a wider band');
-    const spread = Math.round(Math.min(3, width * 3) * 100) / 100;   // the fingers three times as far apart
-    assert.equal(widened, spread);
-    assert.equal(bandOfFrame(server.framesOf('channel 0 group 5').at(-1)).widthOctaves, spread);
-    // each drag is one step of the unit's undo history, as a drag in the window is: two undos put band 3 back
-    const unit = `/units/${encodeURIComponent(await api.unitId())}`;
-    assert.equal((await api.call('POST', `${unit}/undo`)).status, 200);
-    assert.equal((await api.state()).current.channels[0].bands[2].widthOctaves, width);
-    assert.equal((await api.call('POST', `${unit}/undo`)).status, 200);
-    const undone = await api.state();
-    assert.deepEqual(undone.curves.channels[0].handles[2], before);
-    assert.equal(undone.history.canUndo, false);
-    await context.close();
-});
+// Chromium offers raw moves in a secure context such as loopback; a page reached
+// over the network in plain HTTP has only the moves of each animation frame.
+const moveSources = [
+    { name: 'raw moves', raw: true, setUp: async () => {} },
+    {
+        name: 'the moves of each frame', raw: false,
+        setUp: context => context.addInitScript(() => {
+            delete window.onpointerrawupdate;
+            delete Window.prototype.onpointerrawupdate;
+            window.addEventListener('pointerrawupdate', event => event.stopImmediatePropagation(), true);
+        }),
+    },
+];
+
+for (const source of moveSources) {
+    test(`band 3 dragged by touch (${source.name}): at most one frame per move, the last position arrives, and the page shows what the unit has`, async () => {
+        server = await Server.start();
+        const { context, page } = await signedIn(browser, server, phone, source.setUp);
+        assert.equal(await page.evaluate(() => 'onpointerrawupdate' in window), source.raw);
+        const api = await Api.of(server, context);
+        const before = (await api.state()).curves.channels[0].handles[2];
+        const band3 = handle(chA(page), 2);
+        const from = await centreOf(band3);
+        const to = { x: from.x + 90, y: from.y - 40 };
+        const mark = server.frames.length;
+        const moves = 15;
+        await touchDrag(page, from, to, moves);
+        // the page sends the newest position after the one in flight; then the unit has where the finger stopped
+        const last = await waitFor(async () => {
+            const frames = server.framesOf('channel 0 group 5', mark);
+            const state = (await api.state()).curves.channels[0].handles[2];
+            const frame = frames.at(-1);
+            return frame && bandOfFrame(frame).frequencyHz === state.frequencyHz && bandOfFrame(frame).gainDb === state.gainDb
+                && (await centreOf(band3)).x > from.x + 80 ? { frames, state } : undefined;
+        }, 5000, 'the last position at the unit');
+        assert.ok(last.frames.length >= 2 && last.frames.length <= moves, `${last.frames.length} frames for ${moves} moves`);
+        assert.ok(last.state.frequencyHz > before.frequencyHz && last.state.gainDb > before.gainDb);
+        for (const frame of last.frames) {
+            assert.equal(frame.bytes.length, 8);
+            assert.equal(frame.bytes[7], 0, 'still a peaking band');
+        }
+        // the handle stands where the finger was lifted, drawn from the unit's values
+        const shown = await centreOf(band3);
+        assert.ok(Math.abs(shown.x - to.x) <= 1.5 && Math.abs(shown.y - to.y) <= 1.5, `handle at ${JSON.stringify(shown)}, finger at ${JSON.stringify(to)}`);
+        // the tap picked band 3: its values are shown and spoken as the window speaks them
+        const editor = chA(page).locator('.band-fields');
+        assert.equal(await editor.locator('legend').textContent(), 'Band 3');
+        assert.equal(await editor.locator('.band-frequency').inputValue(), String(last.state.frequencyHz));
+        assert.equal(await editor.locator('.band-gain').inputValue(), last.state.gainDb.toFixed(1));
+        const width = (await api.state()).current.channels[0].bands[2].widthOctaves;
+        const frequency = last.state.frequencyHz >= 1000 ? `${(last.state.frequencyHz / 1000).toFixed(2)} kHz` : `${last.state.frequencyHz} Hz`;
+        assert.equal(await chA(page).locator('.spoken').textContent(),
+            `CH A band 3, ${frequency}, +${last.state.gainDb.toFixed(1)} dB, ${width.toFixed(2)} octaves`);
+        assert.equal(await band3.getAttribute('aria-label'), await chA(page).locator('.spoken').textContent());
+        // a second finger widens the band
+        const cdp = await context.newCDPSession(page);
+        const at = await centreOf(band3);
+        const finger = (id, x, y) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(1, at.x, at.y)] });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(1, at.x, at.y), finger(2, at.x + 40, at.y + 40)] });
+        for (const spread of [70, 100, 120]) {
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [finger(1, at.x, at.y), finger(2, at.x + spread, at.y + spread)] });
+            await nextFrame(page);
+        }
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        const widened = await waitFor(async () => {
+            const now = (await api.state()).current.channels[0].bands[2].widthOctaves;
+            return now > width ? now : undefined;
+        }, 5000, 'a wider band');
+        const spread = Math.round(Math.min(3, width * 3) * 100) / 100;   // the fingers three times as far apart
+        assert.equal(widened, spread);
+        assert.equal(bandOfFrame(server.framesOf('channel 0 group 5').at(-1)).widthOctaves, spread);
+        // each drag is one step of the unit's undo history, as a drag in the window is: two undos put band 3 back
+        const unit = `/units/${encodeURIComponent(await api.unitId())}`;
+        assert.equal((await api.call('POST', `${unit}/undo`)).status, 200);
+        assert.equal((await api.state()).current.channels[0].bands[2].widthOctaves, width);
+        assert.equal((await api.call('POST', `${unit}/undo`)).status, 200);
+        const undone = await api.state();
+        assert.deepEqual(undone.curves.channels[0].handles[2], before);
+        assert.equal(undone.history.canUndo, false);
+        await context.close();
+    });
+}
 
 test('mute toggled on the page reaches the unit and its state', async () => {
     server = await Server.start();
