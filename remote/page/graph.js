@@ -52,6 +52,7 @@ export class EqualizerGraph {
         this.pointers = new Map();
         this.drag = null;
         this.pinch = null;
+        this.drawQueued = false;
         this.handles = [];
         for (let i = 0; i < 12; ++i) {
             const handle = document.createElement('button');
@@ -82,12 +83,26 @@ export class EqualizerGraph {
     }
 
     // The server's frequency grid, the channel's curves and handles, its band settings, the picked band.
+    // A change of the other channel leaves these as they were, object for object.
     show(frequencies, curve, bands, picked) {
+        if (frequencies === this.frequencies && curve === this.curve && bands === this.bands && picked === this.picked)
+            return;
         this.frequencies = frequencies;
         this.curve = curve;
         this.bands = bands;
         this.picked = picked;
-        this.draw();
+        this.drawAtNextFrame();
+    }
+
+    // However many changes come before it, the graph is drawn once per frame.
+    drawAtNextFrame() {
+        if (this.drawQueued)
+            return;
+        this.drawQueued = true;
+        requestAnimationFrame(() => {
+            this.drawQueued = false;
+            this.draw();
+        });
     }
 
     plot() {
