@@ -11,6 +11,17 @@ constexpr int kOverloadLamp = 9;
 // Lamp j of a channel's meter lit (0 at the bottom, 9 = overload).
 using MeterLamps = std::array<bool, kLampsPerChannel>;
 
+// The highest lit level lamp, 1..9; 0 when none is lit.
+constexpr int MeterLevel(const MeterLamps& lamps)
+{
+    int level = 0;
+    for (int j = 0; j < kOverloadLamp; ++j) {
+        if (lamps[j])
+            level = j + 1;
+    }
+    return level;
+}
+
 class CProtocolEvents : public CEventLog {
 public:
     // A command may go out now, or an outcome is ready; called outside the

@@ -15,17 +15,6 @@ namespace {
 const QString kChannelParts[kChannelCount] = {QStringLiteral("a"), QStringLiteral("b")};
 const QString kChannelNames[kChannelCount] = {QStringLiteral("CH A"), QStringLiteral("CH B")};
 
-// The highest lit level lamp, 1..9; 0 when none is lit.
-int LevelOf(const MeterLamps& lamps)
-{
-    int level = 0;
-    for (int j = 0; j < kOverloadLamp; ++j) {
-        if (lamps[j])
-            level = j + 1;
-    }
-    return level;
-}
-
 QByteArray Json(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -244,7 +233,7 @@ void CMqttUnit::OnMeterLamps(int channel, const MeterLamps& lamps)
 {
     if (channel < 0 || channel >= kChannelCount)
         return;
-    m_levels[channel] = LevelOf(lamps);
+    m_levels[channel] = MeterLevel(lamps);
     if (channel != kChannelCount - 1 || !m_bridge.IsConnected())
         return;
     if (m_bridge.Clock().NowMs() - m_levelsAtMs >= CMqttBridge::kMeterPeriodMs && m_levels != m_levelsPublished)

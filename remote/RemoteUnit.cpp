@@ -220,11 +220,18 @@ QJsonObject CRemoteUnit::State() const
     return state;
 }
 
-// While others listen and nothing changed since they were told, the state told is the state.
+// While others listen and nothing changed since they were told, the state told is the state,
+// but for the unit's summary: a name given in the window changes nothing the unit has.
 QByteArray CRemoteUnit::StateMessage() const
 {
     const bool toldIsNow = m_listeners > 0 && !m_flush.isActive() && !m_told.isEmpty();
-    return Message(QStringLiteral("state"), Id(), toldIsNow ? m_told : State());
+    if (!toldIsNow)
+        return Message(QStringLiteral("state"), Id(), State());
+    QJsonObject state = m_told;
+    const QJsonObject summary = Summary();
+    for (auto it = summary.begin(); it != summary.end(); ++it)
+        state.insert(it.key(), it.value());
+    return Message(QStringLiteral("state"), Id(), state);
 }
 
 void CRemoteUnit::AddListener()
@@ -332,15 +339,11 @@ void CRemoteUnit::OnMeterLamps(int channel, const MeterLamps& lamps)
     QJsonArray channels;
     for (int c = 0; c < kChannelCount; ++c) {
         QJsonArray lit;
-        int level = 0;
-        for (int j = 0; j < kLampsPerChannel; ++j) {
-            lit.append(m_lamps[c][j]);
-            if (j < kOverloadLamp && m_lamps[c][j])
-                level = j + 1;
-        }
+        for (bool lamp : m_lamps[c])
+            lit.append(lamp);
         channels.append(QJsonObject{{QStringLiteral("channel"), settings_file::ChannelName(c)},
                                     {QStringLiteral("lamps"), lit},
-                                    {QStringLiteral("level"), level},
+                                    {QStringLiteral("level"), MeterLevel(m_lamps[c])},
                                     {QStringLiteral("overload"), m_lamps[c][kOverloadLamp]}});
     }
     emit metersTold(Message(QStringLiteral("meters"), Id(), {{QStringLiteral("channels"), channels}}));
@@ -391,6 +394,11 @@ void CRemoteUnit::FinishWait(qsizetype i, bool acknowledged)
 void CRemoteUnit::ExpireWaits()
 {
     const qint64 now = m_clock.NowMs();
+    if (m_dragOpen && now - m_dragChangedAtMs >= kDragIdleLimitMs) {
+        m_dragOpen = false;
+        if (m_unit.Actions().IsEditOpen())
+            m_unit.Actions().EndEdit();
+    }
     for (qsizetype i = 0; i < m_waits.size();) {
         if (now >= m_waits[i].deadlineMs)
             FinishWait(i, false);
@@ -422,6 +430,7 @@ void CRemoteUnit::PatchSettings(const QJsonObject& patch, bool partOfDrag, const
     if (!m_dragOpen || !actions.IsEditOpen())
         actions.BeginEdit();
     m_dragOpen = partOfDrag;
+    m_dragChangedAtMs = m_clock.NowMs();
     const CSettingsEdit edit = actions.Edit([&](CSettingsEdit& e) {
         const UnitSettings before = e.Before();
         e.SetAll(patched);

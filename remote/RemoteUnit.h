@@ -38,6 +38,9 @@ public:
     static constexpr qint64 kAnswerLimitMs = 30'000;
     // Meter lamps go to clients at most this often.
     static constexpr qint64 kMeterPeriodMs = 100;
+    // A drag that gets no change this long is over: its end was lost with the
+    // client's connection, so its step closes rather than take later changes in.
+    static constexpr qint64 kDragIdleLimitMs = 3'000;
 
     // known: the unit as listed when it was chosen (its serial number and path
     // until it has been opened), empty for the window's unit. The adapter and
@@ -70,7 +73,8 @@ public:
     // Changes are worked out only while someone listens.
     void AddListener();
     void RemoveListener();
-    // Answers 504 to the changes that waited longer than kAnswerLimitMs.
+    // Answers 504 to the changes that waited longer than kAnswerLimitMs, and
+    // ends a drag idle for kDragIdleLimitMs.
     void ExpireWaits();
 
 signals:
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<CEqualizerModel> m_model;   // the curves' own, apart from the window's graphs
     QList<Wait> m_waits;
     bool m_dragOpen = false;   // a client's drag holds the unit's undo step open
+    qint64 m_dragChangedAtMs = 0;
     int m_listeners = 0;
     QJsonObject m_told;   // the state the listeners have; empty when nobody listened
     QTimer m_flush;

@@ -5,6 +5,7 @@
 
 #include "protocol/Framing.h"
 #include "remote/HttpConnection.h"
+#include "ui/common/UnitNames.h"
 
 namespace {
 
@@ -409,6 +410,22 @@ TEST_F(RemoteServer, AnEventStreamStartsWithTheStateAndTellsChanges)
     EXPECT_EQ(change->value(QStringLiteral("history"))[QStringLiteral("canUndo")].toBool(), true);
 }
 
+// A name given in the window while a page listens reaches the next page that connects.
+TEST_F(RemoteServer, ANewListenerGetsTheUnitsNameAsItIsNow)
+{
+    const QByteArray token = Pair();
+    EventClient first(Port(), m_remoteUnit->Id(), token);
+    ASSERT_TRUE(first.WaitFor(QStringLiteral("state")));
+    const std::string key = m_remoteUnit->Id().toStdString();
+    CUnitNames().SetName(key, QStringLiteral("Stage left"));
+    EventClient second(Port(), m_remoteUnit->Id(), token);
+    const auto state = second.WaitFor(QStringLiteral("state"));
+    CUnitNames().SetName(key, QString());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->value(QStringLiteral("name")).toString(), QStringLiteral("Stage left"));
+    EXPECT_TRUE(state->contains(QStringLiteral("curves")));
+}
+
 TEST_F(RemoteServer, ForgettingADeviceEndsItsStreamAndItsRequests)
 {
     const QByteArray token = Pair();
@@ -713,6 +730,30 @@ TEST_F(RemoteServer, TheChangesOfADragAreOneUndoStep)
     m_adapter->Actions().Undo();
     EXPECT_EQ(Block(0).gain.Get(), 80);   // the whole drag undone at once
     EXPECT_EQ(Block(1).mute, 1);          // and nothing before it
+}
+
+// A client that loses its connection mid-drag never sends the drag's end: the
+// step closes once the drag is idle, and a later change is a step of its own.
+TEST_F(RemoteServer, ADragWhoseEndIsLostClosesOnceIdle)
+{
+    const QByteArray token = Pair();
+    const auto drag = Call("PATCH", UnitPath() + "/settings?drag=1", token, R"({"channels": [{"gainDb": -10}]})");
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->status, 200);
+    m_clock.Advance(CRemoteUnit::kDragIdleLimitMs - 1);
+    m_server->Housekeep();
+    EXPECT_TRUE(m_adapter->Actions().IsEditOpen());
+    m_clock.Advance(1);
+    m_server->Housekeep();
+    EXPECT_FALSE(m_adapter->Actions().IsEditOpen());
+    EXPECT_EQ(m_adapter->Actions().ActiveHistory().count(), 1);
+    const auto mute = Call("PATCH", UnitPath() + "/settings", token, R"({"channels": [{"mute": true}]})");
+    ASSERT_TRUE(mute);
+    EXPECT_EQ(mute->status, 200);
+    EXPECT_EQ(m_adapter->Actions().ActiveHistory().count(), 2);
+    m_adapter->Actions().Undo();
+    EXPECT_EQ(Block(0).mute, 0);          // the mute undone alone
+    EXPECT_EQ(Block(0).gain.Get(), 70);   // the drag's change stays
 }
 
 }  // namespace
