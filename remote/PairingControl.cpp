@@ -66,7 +66,11 @@ void CPairingControl::OnConnection()
             }
             if (!socket->canReadLine())
                 return;
-            const QString request = QString::fromUtf8(socket->readLine(kMaxRequestBytes)).chopped(1);
+            // readLine takes one byte less than it is given
+            QByteArray line = socket->readLine(kMaxRequestBytes + 1);
+            if (line.endsWith('\n'))
+                line.chop(1);
+            const QString request = QString::fromUtf8(line);
             socket->write(m_answer(request) + '\n');
             socket->disconnectFromServer();
         });

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -87,6 +88,14 @@ TEST_F(ServeProgram, PrintsThePairingServesAndStopsOnSigterm)
     const Ran listed = RunProgram({QStringLiteral("pair"), QStringLiteral("--list")}, m_environment);
     EXPECT_EQ(listed.exit, 0);
     EXPECT_EQ(listed.out.rfind("Script  paired ", 0), 0u) << listed.out;
+    // a request it does not know gets an empty answer, not a fresh offer in place of the one given
+    QLocalSocket control;
+    control.connectToServer(m_folder.filePath(QStringLiteral("run/quenda-serve")));
+    ASSERT_TRUE(control.waitForConnected(5000));
+    control.write("forget\n");
+    while (!control.canReadLine() && control.waitForReadyRead(5000)) {
+    }
+    EXPECT_EQ(control.readLine(), "\n");
     const Ran forgot = RunProgram({QStringLiteral("pair"), QStringLiteral("--forget"), QStringLiteral("Script")}, m_environment);
     EXPECT_EQ(forgot.exit, 0);
     EXPECT_EQ(forgot.out, "forgot 1 device(s)\nno device is paired\n");

@@ -283,9 +283,12 @@ QByteArray CServeCommand::FreshPairingAnswer()
                          static_cast<int>(CRemotePairing::kOfferLifetimeMs / 1000));
 }
 
-// What quenda pair asks: a fresh offer, the devices, or devices to forget.
+// What quenda pair asks: a fresh offer, the devices, or devices to forget; any
+// other request gets an empty answer, and the offer already given stays.
 QByteArray CServeCommand::AnswerControl(const QString& request)
 {
+    if (request == QLatin1String("pair"))
+        return FreshPairingAnswer();
     if (request == QLatin1String("list"))
         return DevicesAnswer(m_pairing.Devices());
     if (request == QLatin1String("forget-all")) {
@@ -304,7 +307,7 @@ QByteArray CServeCommand::AnswerControl(const QString& request)
         }
         return DevicesAnswer(m_pairing.Devices(), n);
     }
-    return FreshPairingAnswer();
+    return {};
 }
 
 void CServeCommand::PrintPairing()
