@@ -49,13 +49,6 @@ void NotFound(CHttpConnection& connection, const QString& what)
     connection.RespondJson(404, Error(what));
 }
 
-// The method is not one the path takes.
-void NotAllowed(CHttpConnection& connection, const QByteArray& allowed)
-{
-    connection.RespondJson(405, Error(QStringLiteral("this path takes %1").arg(QString::fromLatin1(allowed))),
-                           {{"Allow", allowed}});
-}
-
 // A request's answer that may come later: the connection may be gone by then.
 RemoteReply ReplyTo(CHttpConnection& connection)
 {
@@ -99,6 +92,12 @@ QByteArray TokenCookie(const QByteArray& token, bool secure)
 }
 
 }  // namespace
+
+void NotAllowed(CHttpConnection& connection, const QByteArray& allowed)
+{
+    connection.RespondJson(405, Error(QStringLiteral("this path takes %1").arg(QString::fromLatin1(allowed))),
+                           {{"Allow", allowed}});
+}
 
 bool ReadJsonBody(CHttpConnection& connection, const HttpRequest& request, QJsonObject& body)
 {

@@ -46,3 +46,5 @@ private:
 
 // The body of a request as a JSON object; false after answering 415 or 400 with the reason.
 bool ReadJsonBody(CHttpConnection& connection, const HttpRequest& request, QJsonObject& body);
+// Answers 405: the method is not one the path takes, which takes allowed.
+void NotAllowed(CHttpConnection& connection, const QByteArray& allowed);

@@ -1,6 +1,7 @@
 #include "remote/RemotePage.h"
 
 #include "remote/HttpConnection.h"
+#include "remote/RemoteApi.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ bool IsPlainHost(const QByteArray& host)
     });
 }
 
-// The file a path names: "" for / and NAME for /page/NAME; nothing for any other path.
+// The file a path names: index.html for / and NAME for /page/NAME; nothing for any other path.
 std::optional<QString> PageFileOf(const QStringList& path)
 {
     if (path.isEmpty())
@@ -71,7 +72,7 @@ bool ServePage(CHttpConnection& connection, const HttpRequest& request)
     if (!name)
         return false;
     if (request.method != "GET") {
-        connection.RespondJson(405, {{QStringLiteral("error"), QStringLiteral("this path takes GET")}}, {{"Allow", "GET"}});
+        NotAllowed(connection, "GET");
         return true;
     }
     QFile file(kPageFolder + QLatin1Char('/') + *name);
