@@ -4,7 +4,7 @@
 // When the server is lost the page says so, tries again with growing pauses,
 // and takes the full state it is sent on return; a change made meanwhile is
 // not kept: its control returns to the unit's value.
-import { applyTexts, browserLanguage, channelName, gainText, spokenBand, t, useLanguage } from './texts.js';
+import { applyTexts, browserLanguage, channelName, spokenBand, t, useLanguage } from './texts.js';
 import { bandPatch, channelPatch, mergePatch, Sender } from './state.js';
 import { EqualizerGraph } from './graph.js';
 
@@ -35,6 +35,7 @@ const page = {
     noticeTimer: 0,
     channels: [],
     shownOnce: false,
+    presetsShown: null,   // the preset names and the language the list shows
     meters: ['', ''],
 };
 
@@ -91,7 +92,7 @@ function takePairingSecret() {
 function pairingRefusal(answer) {
     switch (answer.status) {
     case 403: return t('wrongCode');
-    case 429: return t('locked', /(\d+) s/.exec(answer.body.error || '')?.[1] ?? answer.headers?.get('Retry-After') ?? 60);
+    case 429: return t('locked', answer.headers?.get('Retry-After') ?? 60);
     case 422: return t('badName');
     case 0: return t('noServer');
     default: return answer.body.error || String(answer.status);
@@ -418,7 +419,12 @@ function buildPresetList() {
     }
 }
 
+// Only a change of the names or of the language redraws the list: a drag's changes leave both as they were.
 function renderPresets() {
+    const names = page.state.presetNames;
+    if (page.presetsShown && page.presetsShown.names === names && page.presetsShown.language === page.language)
+        return;
+    page.presetsShown = { names, language: page.language };
     [...$('preset-list').children].forEach((item, i) => {
         item.querySelector('.visually-hidden').textContent = `${t('loadPreset')} `;
         setText(item.querySelector('.name'), presetName(i + 1));

@@ -198,7 +198,7 @@ export class EqualizerGraph {
         g.moveTo(x, plot.top);
         g.lineTo(x, plot.top + plot.height);
         g.stroke();
-        if (band.type !== 'peak' || typeof band.widthOctaves !== 'number')
+        if (!this.hasWidth(this.picked))
             return;
         const half = 2 ** (band.widthOctaves / 2);
         const left = this.x(plot, handle.frequencyHz / half);
@@ -255,7 +255,10 @@ export class EqualizerGraph {
 
     // The accessible name of each handle: the band as the window speaks it.
     nameHandles(names) {
-        this.handles.forEach((handle, i) => handle.setAttribute('aria-label', names[i] || ''));
+        this.handles.forEach((handle, i) => {
+            if (handle.getAttribute('aria-label') !== (names[i] || ''))
+                handle.setAttribute('aria-label', names[i] || '');
+        });
     }
 
     bandOf(element) {
@@ -300,11 +303,18 @@ export class EqualizerGraph {
             this.handles[band].focus({ preventScroll: true });
             this.actions.pick(band);
             this.showFinger(at);
-        } else if (this.drag && !this.pinch && this.bands[this.drag.band]?.type === 'peak') {
+        } else if (this.drag && !this.pinch && this.hasWidth(this.drag.band)) {
             event.preventDefault();
             this.box.setPointerCapture(event.pointerId);
-            this.pinch = { pointerId: event.pointerId, distance: this.spread(), width: this.bands[this.drag.band].widthOctaves };
+            const width = this.bands[this.drag.band].widthOctaves;
+            this.pinch = { pointerId: event.pointerId, distance: this.spread(), width, last: width };
         }
+    }
+
+    // A peaking band has a width in octaves; a shelf, or a width the unit gives as a bare code, has none to change.
+    hasWidth(band) {
+        const settings = this.bands[band];
+        return settings?.type === 'peak' && typeof settings.widthOctaves === 'number';
     }
 
     spread() {
@@ -323,7 +333,10 @@ export class EqualizerGraph {
         event.preventDefault();
         if (this.pinch) {
             const width = hundredths(clamp(this.pinch.width * this.spread() / this.pinch.distance, kMinWidth, kMaxWidth));
-            this.actions.change(drag.band, { widthOctaves: width }, true);
+            if (width !== this.pinch.last) {
+                this.pinch.last = width;
+                this.actions.change(drag.band, { widthOctaves: width }, true);
+            }
             return;
         }
         if (event.pointerId !== drag.pointerId)
@@ -385,7 +398,7 @@ export class EqualizerGraph {
             return { gainDb: tenths(clamp(handle.gainDb + (key === 'ArrowUp' ? steps : -steps) / 10, -kMaxBandDb, kMaxBandDb)) };
         case 'PageUp':
         case 'PageDown':
-            if (settings.type !== 'peak' || typeof settings.widthOctaves !== 'number')
+            if (!this.hasWidth(band))
                 return null;
             return { widthOctaves: hundredths(clamp(roundTo(settings.widthOctaves, 0.01) + (key === 'PageUp' ? steps : -steps) / 100,
                 kMinWidth, kMaxWidth)) };

@@ -52,16 +52,23 @@ export function bandPatch(channel, band, change) {
     return channelPatch(channel, { bands });
 }
 
+// The least time between two settings changes: at most 40 a second, below the
+// server's 50 requests a second for a device, whatever the display's frame rate.
+export const kPatchGapMs = 25;
+
 // The page's requests, one at a time and in the order they were made. Settings
 // changes that wait are merged into one, so a drag sends at most one change per
-// animation frame and its last position always goes out; nothing waits while
-// the page has lost the server: what waited is dropped and the caller told.
+// animation frame and per kPatchGapMs, and its last position always goes out;
+// nothing waits while the page has lost the server: what waited is dropped and
+// the caller told.
 export class Sender {
-    constructor(request) {
+    constructor(request, now = () => performance.now()) {
         this.request = request;   // (method, path, body) → Promise of {status, body}
+        this.now = now;
         this.queue = [];
         this.busy = false;
         this.frameUsed = false;
+        this.patchedAt = -Infinity;
     }
 
     // A settings change to the unit's path; resolves with the answer.
@@ -99,20 +106,31 @@ export class Sender {
     pump() {
         if (this.busy || this.queue.length === 0)
             return;
-        if (this.queue[0].method === 'PATCH' && this.frameUsed)
-            return;   // the next animation frame pumps
+        if (this.queue[0].method === 'PATCH') {
+            if (this.frameUsed)
+                return;   // the next animation frame pumps
+            if (this.now() - this.patchedAt < kPatchGapMs) {
+                this.pumpAtNextFrame();
+                return;
+            }
+        }
         const entry = this.queue.shift();
         this.busy = true;
         if (entry.method === 'PATCH') {
-            this.frameUsed = true;
-            requestAnimationFrame(() => {
-                this.frameUsed = false;
-                this.pump();
-            });
+            this.patchedAt = this.now();
+            this.pumpAtNextFrame();
         }
         this.request(entry.method, entry.path, entry.body).then(answer => {
             this.busy = false;
             entry.resolve(answer);
+            this.pump();
+        });
+    }
+
+    pumpAtNextFrame() {
+        this.frameUsed = true;
+        requestAnimationFrame(() => {
+            this.frameUsed = false;
             this.pump();
         });
     }

@@ -51,7 +51,6 @@ const english = {
     history: 'History',
     channel: ['CH A', 'CH B'],
     mute: 'Mute',
-    muted: 'Muted',
     muteLabel: '%1 mute',
     gain: 'Gain',
     gainLabel: '%1 gain',
@@ -63,7 +62,6 @@ const english = {
     equalizer: '%1 equalizer',
     graphKeys: 'Drag a band\'s number, and with a second finger or the width slider change its width. Keys: Tab walks the bands, 1 to 9, 0, -, = pick bands 1 to 12, Left and Right change the frequency, Up and Down the gain, Page Up and Page Down the width, Home sets 0 dB; with Shift ten steps at a time.',
     band: 'Band %1',
-    noBand: 'no band selected',
     spokenBand: '%1 band %2, %3, %4, %5',
     hz: '%1 Hz',
     khz: '%1 kHz',
@@ -129,7 +127,6 @@ const chinese = {
     history: '历史',
     channel: ['通道 A', '通道 B'],
     mute: '静音',
-    muted: '已静音',
     muteLabel: '%1 静音',
     gain: '增益',
     gainLabel: '%1 增益',
@@ -141,7 +138,6 @@ const chinese = {
     equalizer: '%1 均衡器',
     graphKeys: '拖动频段编号即可移动频段，用第二根手指或带宽滑块改变带宽。按键：Tab 依次选择频段，1 到 9、0、-、= 选择频段 1 到 12，左右方向键改变频率，上下方向键改变增益，Page Up 和 Page Down 改变带宽，Home 设为 0 dB；按住 Shift 每次十步。',
     band: '频段 %1',
-    noBand: '未选中频段',
     spokenBand: '%1 频段 %2，%3，%4，%5',
     hz: '%1 Hz',
     khz: '%1 kHz',
@@ -187,7 +183,7 @@ export function frequencyText(hz) {
 }
 
 // Tenths of a dB with a sign, 0 dB as 0.0 dB.
-export function gainText(db) {
+function gainText(db) {
     const tenths = Math.round(db * 10);
     const sign = tenths > 0 ? '+' : tenths < 0 ? '-' : '';
     return t('db', sign + (Math.abs(tenths) / 10).toFixed(1));

@@ -3,7 +3,7 @@
 // from the program's own log (quenda.frames, time-stamped by Qt's message
 // pattern); Debian's Chromium driven by playwright-core; an API client with a
 // paired browser's token; touch input through the DevTools protocol.
-import { spawn, execFile } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -124,19 +124,6 @@ export class Server {
     async restart() {
         await this.stop();
         await this.run(this.units);
-    }
-
-    // A fresh code from `quenda pair`, as a second device gets one.
-    freshCode() {
-        return new Promise((done, fail) => {
-            execFile(quenda, ['pair'], { env: this.env() }, (error, stdout) => {
-                const code = /enter the code (\d{6})/.exec(stdout);
-                if (error || !code)
-                    fail(error ?? new Error(stdout));
-                else
-                    done(code[1]);
-            });
-        });
     }
 
     async dispose() {

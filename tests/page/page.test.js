@@ -120,10 +120,13 @@ test('a preset is stored after its confirmation and recalled with a tap', async 
     await waitFor(async () => (await row.locator('.name').textContent()) === 'Movie', 2000, 'the new name');
     assert.equal((await api.state()).presetNames[3], 'Movie');
     assert.equal(server.framesOf('name of preset 4').length, 1);
-    // a store that is cancelled sends nothing
+    // a store that is cancelled sends nothing: a recall made after it arrives with no store before it
+    const beforeCancel = server.frames.length;
     await page.locator('#preset-list li').nth(5).locator('.store').click();
     await page.locator('#store-dialog button[value="cancel"]').click();
-    assert.equal(server.framesOf('store of preset 6').length, 0);
+    await page.locator('#preset-list li').nth(5).locator('.recall').click();
+    await waitFor(() => server.framesOf('recall of preset 6', beforeCancel).length === 1, 2000, 'the recall of preset 6');
+    assert.equal(server.framesOf('store of preset 6', beforeCancel).length, 0);
     await context.close();
 });
 

@@ -4,7 +4,7 @@
 // hand here), and nothing kept once the server is lost.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { bandPatch, channelPatch, mergePatch, Sender } from '../../remote/page/state.js';
+import { bandPatch, channelPatch, kPatchGapMs, mergePatch, Sender } from '../../remote/page/state.js';
 
 test('a sparse change merges key by key and entry by entry', () => {
     const state = { name: 'Hall', curves: { equalizerDb: [0, 1, 2, 3] }, current: { channels: [{ gainDb: 0, mute: false }, { gainDb: -5 }] } };
@@ -26,12 +26,17 @@ test('a change of one band or one channel names it alone', () => {
     assert.deepEqual(bandPatch(0, 2, { gainDb: 3 }), { channels: [{ bands: [{}, {}, { gainDb: 3 }] }] });
 });
 
+// Frames come at 60 a second unless a test gives their length.
 function harness() {
     const frames = [];
+    let clock = 0;
     globalThis.requestAnimationFrame = callback => frames.push(callback);
     const sent = [];
-    const sender = new Sender((method, path, body) => new Promise(answer => sent.push({ method, path, body, answer })));
-    const nextFrame = () => frames.splice(0).forEach(callback => callback());
+    const sender = new Sender((method, path, body) => new Promise(answer => sent.push({ method, path, body, answer })), () => clock);
+    const nextFrame = (ms = 1000 / 60) => {
+        clock += ms;
+        frames.splice(0).forEach(callback => callback());
+    };
     const settle = () => new Promise(done => setImmediate(done));
     return { sender, sent, nextFrame, settle };
 }
@@ -50,6 +55,8 @@ test('a drag sends one change at a time, the newest merged, at most one per fram
     await settle();
     assert.equal(sent.length, 1, 'the next waits for the next frame');
     nextFrame();
+    assert.equal(sent.length, 1, `and for ${kPatchGapMs} ms after the one before`);
+    nextFrame();
     assert.equal(sent.length, 2);
     assert.deepEqual(sent[1].body, { channels: [{ bands: [{}, {}, { frequencyHz: 120, gainDb: 3 }, { gainDb: -1 }] }] });
     sent[1].answer({ status: 200, body: {} });
@@ -67,7 +74,25 @@ test('presets and undo keep their place behind the changes before them', async (
     sent[1].answer({ status: 200, body: {} });
     await settle();
     nextFrame();
+    nextFrame();
     assert.deepEqual(sent[2].body, channelPatch(0, { gainDb: -9 }), 'not merged across the store');
+});
+
+test(`a finger held for a second sends a change at most every ${kPatchGapMs} ms, below the server's 50 a second, and its last position`, async () => {
+    for (const framesPerSecond of [60, 120, 144]) {
+        const { sender, sent, nextFrame, settle } = harness();
+        for (let frame = 0; frame < framesPerSecond; ++frame) {
+            sender.patch('/units/u/settings?drag=1', bandPatch(0, 2, { frequencyHz: 100 + frame }));
+            sent.at(-1).answer({ status: 200, body: {} });
+            await settle();
+            nextFrame(1000 / framesPerSecond);
+        }
+        nextFrame();
+        nextFrame();
+        assert.ok(sent.length <= 1000 / kPatchGapMs, `${sent.length} changes at ${framesPerSecond} frames a second`);
+        assert.ok(sent.length >= 1000 / kPatchGapMs / 2, `${sent.length} changes at ${framesPerSecond} frames a second`);
+        assert.deepEqual(sent.at(-1).body, bandPatch(0, 2, { frequencyHz: 100 + framesPerSecond - 1 }));
+    }
 });
 
 test('once the server is lost, what waited is answered "not sent" and never goes out', async () => {
