@@ -193,6 +193,23 @@ TEST_F(FitE2e, ApplyIsOneUndoStepAndTheUnitFollows)
 }
 
 // The fit goes into the side of the A/B compare the unit has, as every change does.
+// Below its channel's graph, centred on it, so that the prediction stays in sight.
+TEST_F(FitE2e, TheDialogOpensBelowItsChannelsGraph)
+{
+    for (int channel : {0, 1}) {
+        ShowRoom(channel);
+        CFitDialog* dialog = OpenFit(channel);
+        ASSERT_NE(dialog, nullptr) << channel;
+        const CEqualizerGraph& graph = GraphOf(channel);
+        const QPoint graphBottom = graph.mapToGlobal(QPoint(graph.width() / 2, graph.height()));
+        EXPECT_EQ(dialog->pos().y(), graphBottom.y()) << channel;
+        EXPECT_EQ(dialog->pos().x(), graphBottom.x() - dialog->width() / 2) << channel;
+        dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(m_dlg->findChild<CFitDialog*>(), nullptr);
+    }
+}
+
 TEST_F(FitE2e, AppliedOnTheSideTheUnitHas)
 {
     ShowRoom(0);

@@ -33,6 +33,6 @@ void CMainWindow::FitBandsToMeasurement(int channel)
     });
     // below the graph, so that the prediction stays in sight
     dialog->adjustSize();
-    dialog->move(mapToGlobal(QPoint(graph->geometry().center().x() - dialog->width() / 2, graph->geometry().bottom())));
+    dialog->move(graph->mapToGlobal(QPoint(graph->width() / 2 - dialog->width() / 2, graph->height())));
     dialog->open();
 }
