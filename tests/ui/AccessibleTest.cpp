@@ -374,24 +374,35 @@ TEST_F(ControlsSpoken, EveryControlOfTheWindowHasANameOfItsOwnInBothLanguages)
     }
 }
 
-// A channel's level meter reads how many level lamps are lit, and an overload.
+// A channel's level meter reads how many level lamps are lit, and an overload; a
+// screen reader hears it when either changes, not on every tick.
 TEST_F(ControlsSpoken, TheLevelMeterReadsTheLampsLitAsOneLevel)
 {
+    const CLevelMeter* meterWidget = m_dlg->Panel(1).Meter();
     QAccessibleInterface* meter = QAccessible::queryAccessibleInterface(m_dlg->Panel(1).Meter());
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->childCount(), 0);
     Image().meterBytes[1] = 0;
     m_dlg->OnTimer();
     EXPECT_EQ(meter->text(QAccessible::Value), "0 of 9");
+    Listener listener;
     Image().meterBytes[1] = 0x80;
     m_dlg->OnTimer();
     EXPECT_EQ(meter->text(QAccessible::Value), "0 of 9, overload");
-    Image().meterBytes[1] = 0x15;   // above the first two thresholds, below the third
+    Image().meterBytes[1] = 0x15;   // at the third threshold (2, 15, 21): three level lamps
     m_dlg->OnTimer();
-    EXPECT_EQ(meter->valueInterface()->currentValue().toInt(), m_dlg->Panel(1).Meter()->LitLevels());
+    m_dlg->OnTimer();
+    EXPECT_EQ(meter->valueInterface()->currentValue().toInt(), 3);
     EXPECT_EQ(meter->valueInterface()->maximumValue().toInt(), 9);
+    std::vector<Heard> told;
+    for (const Heard& heard : listener.Take()) {
+        if (heard.object == meterWidget)
+            told.push_back(heard);
+    }
+    EXPECT_EQ(told, (std::vector<Heard>{{meterWidget, QAccessible::ValueChanged, "0"},
+                                        {meterWidget, QAccessible::ValueChanged, "3"}}));
     SetCurrentLanguage(kChinese);
-    EXPECT_EQ(meter->text(QAccessible::Value), QString::fromUtf8("%1/9").arg(m_dlg->Panel(1).Meter()->LitLevels()));
+    EXPECT_EQ(meter->text(QAccessible::Value), "3/9");
 }
 
 // A list is called by its name and reads the entry it shows, or the number of a code without one.

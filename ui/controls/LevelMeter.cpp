@@ -1,7 +1,10 @@
 #include "ui/controls/LevelMeter.h"
 
+#include "ui/common/Accessibility.h"
 #include "ui/controls/AccessibleControls.h"
 #include "ui/controls/MeterLamp.h"
+
+#include <QAccessible>
 
 #include <algorithm>
 
@@ -19,6 +22,18 @@ void CLevelMeter::SetLamps(std::vector<CMeterLamp*> lamps)
 CMeterLamp* CLevelMeter::Lamp(int fromBottom) const
 {
     return fromBottom >= 0 && fromBottom < LampCount() ? m_lamps[static_cast<std::size_t>(fromBottom)] : nullptr;
+}
+
+void CLevelMeter::ShowLit(std::span<const bool> lit)
+{
+    const int level = LitLevels();
+    const bool overloaded = IsOverloaded();
+    for (std::size_t j = 0; j < std::min(lit.size(), m_lamps.size()); ++j)
+        m_lamps[j]->SetLit(lit[j]);
+    if (LitLevels() == level && IsOverloaded() == overloaded)
+        return;
+    QAccessibleValueChangeEvent event(this, LitLevels());
+    TellAccessibility(event);
 }
 
 int CLevelMeter::LitLevels() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <span>
 #include <vector>
 
 class CMeterLamp;
@@ -19,6 +20,8 @@ public:
     void SetLamps(std::vector<CMeterLamp*> lamps);
     int LampCount() const { return static_cast<int>(m_lamps.size()); }
     CMeterLamp* Lamp(int fromBottom) const;
+    // Lights the lamps as given, from the bottom; a screen reader is told when the level or the overload changed.
+    void ShowLit(std::span<const bool> lit);
 
     // How many of the level lamps are lit, whether the overload lamp is, and both as a screen reader says them.
     int LitLevels() const;

@@ -95,8 +95,7 @@ void CChannelPanel::ShowLists(const ChannelBlock& block)
 
 void CChannelPanel::ShowLevel(const MeterLamps& lamps)
 {
-    for (int j = 0; j < kLampsPerChannel; ++j)
-        m_meter->Lamp(j)->SetLit(lamps[j]);
+    m_meter->ShowLit(lamps);
 }
 
 void CChannelPanel::changeEvent(QEvent* event)
