@@ -189,6 +189,26 @@ private:
         return out;
     }
 
+    std::vector<Response> ResponsesOf(const std::vector<FreeBand>& bands) const
+    {
+        std::vector<Response> responses;
+        responses.reserve(bands.size());
+        for (const FreeBand& band : bands)
+            responses.push_back(ResponseOf(SectionOf(band)));
+        return responses;
+    }
+
+    // Over the goal's range; outside it the sum stays zero.
+    Response SumOf(const std::vector<Response>& responses) const
+    {
+        Response sum{};
+        for (const Response& r : responses) {
+            for (int i = m_from; i <= m_to; ++i)
+                sum[i] += r[i];
+        }
+        return sum;
+    }
+
     Response SumOf(const std::vector<FreeBand>& bands) const
     {
         Response sum{};
@@ -383,10 +403,8 @@ private:
             count += band.Parameters();
         if (count == 0)
             return;
-        std::vector<Response> responses;
-        for (const FreeBand& band : bands)
-            responses.push_back(ResponseOf(SectionOf(band)));
-        Response sum = SumOf(bands);
+        std::vector<Response> responses = ResponsesOf(bands);
+        Response sum = SumOf(responses);
         double cost = Cost(sum);
         double damping = kStartDamping;
         for (int iteration = 0; iteration < iterations && damping < kMostDamping; ++iteration) {
@@ -422,13 +440,8 @@ private:
                     continue;
                 }
                 std::vector<FreeBand> tried = Moved(bands, step);
-                std::vector<Response> triedResponses;
-                Response triedSum{};
-                for (const FreeBand& band : tried) {
-                    triedResponses.push_back(ResponseOf(SectionOf(band)));
-                    for (int i = m_from; i <= m_to; ++i)
-                        triedSum[i] += triedResponses.back()[i];
-                }
+                std::vector<Response> triedResponses = ResponsesOf(tried);
+                const Response triedSum = SumOf(triedResponses);
                 const double triedCost = Cost(triedSum);
                 if (triedCost < cost) {
                     const bool settled = cost - triedCost <= kSettled * cost;
@@ -520,8 +533,8 @@ private:
             const long width = std::lround((std::exp2(free.v) - kMinBwOct) * 100.0);
             band.bwCode.Set(static_cast<std::int16_t>(std::clamp<long>(width, kMinBwCode, kMaxBwCode)));
         } else {
+            // a shelf has no width: the slot keeps its own
             band.freqHz.Set(static_cast<std::int16_t>(std::clamp<long>(std::lround(hz), kMinFreqHz, kMaxFreqHz)));
-            band.bwCode.Set(static_cast<std::int16_t>(OctavesToBwCode(0.37)));
         }
         band.gainCode.Set(static_cast<std::int16_t>(std::clamp(DbToGainCode(free.gainDb), kMinGainCode, MaxGainCode())));
         return band;

@@ -81,8 +81,6 @@ std::vector<CEqualizerGraph::BandLabel> CEqualizerGraph::PlaceBandLabels() const
                 }
             }
         }
-        if (!isFree(text.translated(shift)))
-            shift = inside;
         labels.push_back({box.translated(shift), flags, text.translated(shift)});
     }
     return labels;

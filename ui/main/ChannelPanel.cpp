@@ -45,7 +45,8 @@ QComboBox* NewList(const ControlSpec& item, QWidget* parent)
 CNumberEdit* NewEdit(const ControlSpec& item, QWidget* parent)
 {
     auto* edit = new CNumberEdit(parent);
-    edit->setAlignment(Qt::AlignCenter);
+    if (item.flags & kItemCentred)
+        edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(item.flags & kItemReadOnly);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->setAcceptDrops(false);

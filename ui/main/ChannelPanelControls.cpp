@@ -29,7 +29,7 @@ constexpr ChannelControlSpec Lamp(int lamp)
 
 constexpr ChannelControlSpec kControls[] = {
     {{1090, 1091}, K::GroupBox, "", 6, 28, 522, 189, kItemNamesChannel},
-    {Ids(&ChannelControlIds::graph), K::Graph, "", 14, 41, 454, 168, kItemGrows},
+    {Ids(&ChannelControlIds::graph), K::Graph, "", 14, 41, 454, 168, 0},
     {Ids(&ChannelControlIds::peqBypass), K::SkinButton, "", 474, 42, 48, 19, 0,
      QT_TRANSLATE_NOOP("CChannelPanel", "%1 PEQ bypass")},
     {Ids(&ChannelControlIds::notchBypass), K::SkinButton, "", 474, 66, 48, 19, 0,

@@ -25,7 +25,6 @@ enum ItemFlag : unsigned {
     kItemReadOnly = 2,
     kItemCentred = 4,
     kItemDisabled = 8,
-    kItemGrows = 16,          // takes the room of a window larger than its design
     kItemNamesChannel = 32,   // its text is the channel's name
     kItemKeepsRight = 64,     // it, and what follows it in its row, keep to the window's right edge
 };

@@ -88,11 +88,11 @@ void CFitDialog::CreateOptions()
     m_report->setMinimumHeight(m_report->fontMetrics().lineSpacing() * kReportLines);
     m_report->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_buttons = new QDialogButtonBox(this);
-    m_buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
-    m_buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = new QDialogButtonBox(this);
+    m_apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
     form->addRow(tr("Target:"), target);
@@ -100,7 +100,7 @@ void CFitDialog::CreateOptions()
     form->addRow(tr("Largest boost:"), m_maxBoost);
     form->addRow(tr("Bands to use:"), m_bandCount);
     form->addRow(m_report);
-    form->addRow(m_buttons);
+    form->addRow(buttons);
 
     const auto fitSoon = [this] { m_fitSoon.start(); };
     connect(m_targetList, &QComboBox::currentIndexChanged, this, fitSoon);
@@ -120,14 +120,6 @@ FitOptions CFitDialog::Options() const
     return options;
 }
 
-QPushButton* CFitDialog::ApplyButton() const
-{
-    for (QAbstractButton* button : m_buttons->buttons())
-        if (m_buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            return qobject_cast<QPushButton*>(button);
-    return nullptr;
-}
-
 // A target read in full replaces the one before; one that cannot be read leaves it.
 void CFitDialog::ChooseTarget()
 {
@@ -144,7 +136,6 @@ void CFitDialog::ChooseTarget()
     if (m_targetList->count() == 1)
         m_targetList->addItem(QString());
     m_targetList->setItemText(1, QFileInfo(fileName).fileName());
-    m_targetList->setItemData(1, fileName);
     m_targetList->setCurrentIndex(1);
     m_fitSoon.start();
 }
@@ -162,7 +153,7 @@ void CFitDialog::FitNow()
 void CFitDialog::ShowReport()
 {
     m_report->setText(ReportText());
-    ApplyButton()->setEnabled(m_fit.problem == FitProblem::None && !m_fit.alreadyWithin);
+    m_apply->setEnabled(m_fit.problem == FitProblem::None && !m_fit.alreadyWithin);
 }
 
 QString CFitDialog::ReportText() const

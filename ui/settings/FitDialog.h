@@ -12,7 +12,6 @@
 #include <QTimer>
 
 class QComboBox;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -29,7 +28,7 @@ public:
     const EqualizerFit& Fit() const { return m_fit; }
     // Makes the fit the options ask for now rather than once the events queued are handled.
     void FitNow();
-    QPushButton* ApplyButton() const;
+    QPushButton* ApplyButton() const { return m_apply; }
 
 signals:
     // The response of the fit's bands (or of the channel's own, when no fit can be made).
@@ -55,5 +54,5 @@ private:
     QDoubleSpinBox* m_maxBoost = nullptr;
     QSpinBox* m_bandCount = nullptr;
     QLabel* m_report = nullptr;
-    QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_apply = nullptr;
 };
