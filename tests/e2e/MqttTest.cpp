@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,27 @@ QJsonObject Config(MqttSubscriber& subscriber, const QString& topic)
     return payloads.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(payloads.last()).object();
 }
 
+// Whether the unit's last round of discovery has arrived: its preset list with the
+// names the unit has, then its last entity. A bridge that connected while the unit's
+// settings were being read publishes a round with the names half read, then another.
+bool DiscoveryArrived(MqttSubscriber& subscriber, const QString& unit, const QJsonArray& options)
+{
+    const QList<MqttMessage> messages = subscriber.Messages();
+    const QString select = QStringLiteral("homeassistant/select/quenda_%1/preset/config").arg(unit);
+    const QString last = QStringLiteral("homeassistant/sensor/quenda_%1/b_level/config").arg(unit);
+    bool listed = false;
+    bool arrived = false;
+    for (const MqttMessage& message : messages) {
+        if (message.topic == select) {
+            listed = QJsonDocument::fromJson(message.payload).object().value(QStringLiteral("options")) == options;
+            arrived = false;
+        } else if (message.topic == last) {
+            arrived = listed;
+        }
+    }
+    return arrived;
+}
+
 TEST_F(MqttServe, EachUnitIsOneDeviceWhoseEntitiesAreDiscovered)
 {
     const QJsonObject availability{{QStringLiteral("availability"),
@@ -126,6 +148,8 @@ TEST_F(MqttServe, EachUnitIsOneDeviceWhoseEntitiesAreDiscovered)
     QJsonArray options;
     for (int n = 1; n <= 20; ++n)
         options.append(QStringLiteral("Preset %1").arg(n));
+    for (const QString& unit : {QStringLiteral("QD-0001"), QStringLiteral("QD-0002")})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return DiscoveryArrived(*m_subscriber, unit, options); }, 10000)) << unit.toStdString();
     struct Entity {
         const char* topic;
         QJsonObject fields;
@@ -177,10 +201,12 @@ TEST_F(MqttServe, EachUnitIsOneDeviceWhoseEntitiesAreDiscovered)
         EXPECT_EQ(Config(*m_subscriber, QLatin1String(entity.topic)), expected) << entity.topic;
     }
     // eight entities per unit, for both units, retained
-    int configs = 0;
-    for (const MqttMessage& message : m_subscriber->Messages())
-        configs += message.topic.endsWith(QLatin1String("/config")) && message.topic.contains(QLatin1String("quenda_QD-000"));
-    EXPECT_EQ(configs, 16);
+    QSet<QString> configs;
+    for (const MqttMessage& message : m_subscriber->Messages()) {
+        if (message.topic.endsWith(QLatin1String("/config")) && message.topic.contains(QLatin1String("quenda_QD-000")))
+            configs.insert(message.topic);
+    }
+    EXPECT_EQ(configs.size(), 16);
 
     // Home Assistant starting again hears everything again
     const qsizetype before = m_subscriber->Count();
