@@ -310,7 +310,6 @@ void CMainWindow::OnInitDialog()
     SetupAccessibility();
     StartupMark("graphs attached");
     m_settingsFiles = new CSettingsFiles(this, m_unit);
-    QMetaObject::invokeMethod(this, [this] { RemoteControl(); }, Qt::QueuedConnection);
     m_filterFiles = new CFilterFiles(this, m_unit);
     StartupMark("settings files made");
     connect(&m_unit, &CUnitAdapter::settingsChanged, this, &CMainWindow::OnSettingsChanged);
@@ -354,6 +353,16 @@ void CMainWindow::showEvent(QShowEvent* event)
         m_linkStarted = true;
         m_unit.Unit().Start();
         StartupMark("link started");
+    }
+}
+
+// What the window does not show waits until it has been painted the first time.
+void CMainWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, [this] { RemoteControl(); }, Qt::QueuedConnection);
     }
 }
 

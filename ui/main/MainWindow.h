@@ -118,8 +118,8 @@ public:
     void UpdateStatusText();
     StatusLine CurrentStatus() const;
     // "Remote control…": paired devices reach the unit through it (MainWindowRemote.cpp). It is
-    // made as the window's first events are handled, so that the window shows without waiting
-    // for it, or when it is asked for before.
+    // made once the window has been painted the first time, so that the window shows without
+    // waiting for it, or when it is asked for before.
     void OpenRemoteDialog();
     CRemoteService& RemoteControl();
 
@@ -134,6 +134,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     // The translator changed: every text, list and picture of words follows.
     void changeEvent(QEvent* event) override;
@@ -235,6 +236,7 @@ private:
     QIcon m_hIcon;
     QBasicTimer m_timer;
     bool m_linkStarted = false;
+    bool m_painted = false;
     QLabel* m_statusText = nullptr;
     CSettingsFiles* m_settingsFiles = nullptr;
     CFilterFiles* m_filterFiles = nullptr;
