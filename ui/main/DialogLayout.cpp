@@ -1,6 +1,7 @@
 #include "ui/main/DialogLayout.h"
 
 #include <QBoxLayout>
+#include <QLayoutItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -59,9 +60,56 @@ QRect Slice(const QRect& area, const Band& band, Axis axis)
     return QRect(band.start, area.top(), band.end - band.start, area.height());
 }
 
-QBoxLayout* NewBox(Axis axis)
+// A child that keeps its design size in both directions: the layout has its size from here and
+// never asks the widget for its size hints, which for a list or a label means measuring every
+// text it holds. The sizes are those Qt's own item gives such a child.
+class CDesignSizeItem : public QWidgetItem {
+public:
+    CDesignSizeItem(QWidget* widget, Qt::Alignment alignment) : QWidgetItem(widget) { setAlignment(alignment); }
+
+    QSize sizeHint() const override { return isEmpty() ? QSize(0, 0) : widget()->minimumSize(); }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override
+    {
+        if (isEmpty())
+            return QSize(0, 0);
+        QSize most = widget()->maximumSize();
+        if (alignment() & Qt::AlignHorizontal_Mask)
+            most.setWidth(QLAYOUTSIZE_MAX);
+        if (alignment() & Qt::AlignVertical_Mask)
+            most.setHeight(QLAYOUTSIZE_MAX);
+        return most;
+    }
+};
+
+// Only a widget whose size hints cannot change what Qt's item gives it: no height for its width,
+// no direction in which its hint is ignored.
+bool KeepsDesignSize(const QWidget& widget, unsigned growth)
 {
-    auto* box = new QBoxLayout(axis == Axis::Down ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const QSizePolicy policy = widget.sizePolicy();
+    return !(growth & kGrowsBoth) && !policy.hasHeightForWidth() && policy.horizontalPolicy() != QSizePolicy::Ignored &&
+           policy.verticalPolicy() != QSizePolicy::Ignored;
+}
+
+// A box that takes a child of fixed size as a CDesignSizeItem.
+class CDesignBox : public QBoxLayout {
+public:
+    using QBoxLayout::QBoxLayout;
+
+    void AddChild(QWidget* child, int stretch, Qt::Alignment alignment, unsigned growth)
+    {
+        if (!KeepsDesignSize(*child, growth)) {
+            addWidget(child, stretch, alignment);
+            return;
+        }
+        addChildWidget(child);
+        addItem(new CDesignSizeItem(child, alignment));
+    }
+};
+
+CDesignBox* NewBox(Axis axis)
+{
+    auto* box = new CDesignBox(axis == Axis::Down ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     return box;
@@ -105,14 +153,14 @@ QLayout* Place(const DesignedChild& child, const QRect& area)
     const bool tall = (child.growth & kGrowsTall) != 0;
     QBoxLayout* down = NewBox(Axis::Down);
     AddGap(*down, child.rect.top() - area.top(), Axis::Down, false);
-    QBoxLayout* across = NewBox(Axis::Across);
+    CDesignBox* across = NewBox(Axis::Across);
     AddGap(*across, child.rect.left() - area.left(), Axis::Across, false);
     Qt::Alignment alignment;
     if (!wide)
         alignment |= Qt::AlignLeft;
     if (!tall)
         alignment |= Qt::AlignTop;
-    across->addWidget(child.widget, wide ? 1 : 0, alignment);
+    across->AddChild(child.widget, wide ? 1 : 0, alignment, child.growth);
     if (wide)
         AddGap(*across, End(area, Axis::Across) - End(child.rect, Axis::Across), Axis::Across, false);
     down->addLayout(across, tall ? 1 : 0);
