@@ -3,7 +3,8 @@
 # CMAKE_INSTALL_PREFIX says. Besides the program, its menu entry, icons, udev
 # rule and systemd user unit, the package holds the man page and the bash
 # completion. Its Depends come from the libraries the program links (Qt
-# Widgets, Network and WebSockets, hidapi, libqrencode).
+# Widgets, Network and WebSockets, hidapi, libqrencode), and libmosquitto, which
+# it loads when an MQTT bridge starts.
 if(NOT QUENDA_BUILD_UI)
     return()
 endif()
@@ -63,6 +64,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libmosquitto1)
 # Qt's own Chinese texts (standard buttons, file dialogs); without them those stay English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

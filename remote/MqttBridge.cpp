@@ -1,5 +1,6 @@
 #include "remote/MqttBridge.h"
 
+#include "remote/MosquittoLibrary.h"
 #include "remote/MqttUnit.h"
 #include "remote/RemoteLog.h"
 #include "ui/settings/BoundedFile.h"
@@ -8,8 +9,6 @@
 #include <QMetaObject>
 #include <QSysInfo>
 #include <QUrl>
-
-#include <mosquitto.h>
 
 #include <utility>
 
@@ -20,18 +19,6 @@ constexpr quint16 kMqttsPort = 8883;
 constexpr qint64 kMaxPasswordFileBytes = 4096;
 constexpr int kQos = 1;
 constexpr char kSystemCertificates[] = "/etc/ssl/certs";
-
-// libmosquitto is set up once for the whole program, before any client.
-void InitLibrary()
-{
-    static const int initialised = mosquitto_lib_init();
-    (void)initialised;
-}
-
-QString ConnackText(int code)
-{
-    return QString::fromUtf8(mosquitto_connack_string(code));
-}
 
 }  // namespace
 
@@ -89,10 +76,10 @@ CMqttBridge::~CMqttBridge()
     if (!m_client)
         return;
     if (m_connected)
-        mosquitto_publish(m_client, nullptr, BridgeAvailabilityTopic().toUtf8().constData(), 7, "offline", kQos, true);
-    mosquitto_disconnect(m_client);
-    mosquitto_loop_stop(m_client, false);
-    mosquitto_destroy(m_client);
+        m_mosquitto->publish(m_client, nullptr, BridgeAvailabilityTopic().toUtf8().constData(), 7, "offline", kQos, true);
+    m_mosquitto->disconnect(m_client);
+    m_mosquitto->loop_stop(m_client, false);
+    m_mosquitto->destroy(m_client);
 }
 
 void CMqttBridge::AddUnit(CUnitAdapter& unit, const HidInterfaceInfo& known)
@@ -111,32 +98,34 @@ QString CMqttBridge::BridgeAvailabilityTopic() const
 
 bool CMqttBridge::Start(QString& error)
 {
-    InitLibrary();
+    m_mosquitto = LoadMosquitto(error);
+    if (!m_mosquitto)
+        return false;
     const QByteArray clientId = QStringLiteral("quenda-%1-%2").arg(QSysInfo::machineHostName()).arg(QCoreApplication::applicationPid()).toUtf8();
-    m_client = mosquitto_new(clientId.constData(), true, this);
+    m_client = m_mosquitto->create(clientId.constData(), true, this);
     if (!m_client) {
         error = QStringLiteral("cannot make an MQTT client");
         return false;
     }
-    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    m_mosquitto->int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     const QByteArray offline = "offline";
-    mosquitto_will_set(m_client, BridgeAvailabilityTopic().toUtf8().constData(), static_cast<int>(offline.size()),
+    m_mosquitto->will_set(m_client, BridgeAvailabilityTopic().toUtf8().constData(), static_cast<int>(offline.size()),
                        offline.constData(), kQos, true);
     if (!m_settings.user.isEmpty())
-        mosquitto_username_pw_set(m_client, m_settings.user.toUtf8().constData(), m_settings.password.toUtf8().constData());
-    if (m_settings.tls && mosquitto_tls_set(m_client, nullptr, kSystemCertificates, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
+        m_mosquitto->username_pw_set(m_client, m_settings.user.toUtf8().constData(), m_settings.password.toUtf8().constData());
+    if (m_settings.tls && m_mosquitto->tls_set(m_client, nullptr, kSystemCertificates, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
         error = QStringLiteral("cannot set up TLS for %1").arg(m_settings.url);
         return false;
     }
-    mosquitto_reconnect_delay_set(m_client, kFirstRetrySeconds, kLastRetrySeconds, true);
-    mosquitto_connect_callback_set(m_client, &CMqttBridge::OnConnect);
-    mosquitto_disconnect_callback_set(m_client, &CMqttBridge::OnDisconnect);
-    mosquitto_message_callback_set(m_client, &CMqttBridge::OnMessage);
+    m_mosquitto->reconnect_delay_set(m_client, kFirstRetrySeconds, kLastRetrySeconds, true);
+    m_mosquitto->connect_callback_set(m_client, &CMqttBridge::OnConnect);
+    m_mosquitto->disconnect_callback_set(m_client, &CMqttBridge::OnDisconnect);
+    m_mosquitto->message_callback_set(m_client, &CMqttBridge::OnMessage);
     // a broker not there yet is tried again by the loop, with the delays above
-    const int connecting = mosquitto_connect_async(m_client, m_settings.host.toUtf8().constData(), m_settings.port, kKeepAliveSeconds);
+    const int connecting = m_mosquitto->connect_async(m_client, m_settings.host.toUtf8().constData(), m_settings.port, kKeepAliveSeconds);
     if (connecting != MOSQ_ERR_SUCCESS)
-        qCWarning(lcRemote).noquote() << "MQTT: cannot reach" << m_settings.url << "yet:" << mosquitto_strerror(connecting) << "- trying again";
-    if (mosquitto_loop_start(m_client) != MOSQ_ERR_SUCCESS) {
+        qCWarning(lcRemote).noquote() << "MQTT: cannot reach" << m_settings.url << "yet:" << m_mosquitto->strerror(connecting) << "- trying again";
+    if (m_mosquitto->loop_start(m_client) != MOSQ_ERR_SUCCESS) {
         error = QStringLiteral("cannot start the MQTT client");
         return false;
     }
@@ -148,7 +137,7 @@ void CMqttBridge::OnConnect(mosquitto* client, void* bridge, int code)
 {
     if (code != 0) {
         // a broker that refuses the user or password is asked no more
-        mosquitto_disconnect(client);
+        static_cast<CMqttBridge*>(bridge)->m_mosquitto->disconnect(client);
         static_cast<CMqttBridge*>(bridge)->Post({Received::Kind::Refused, code, {}, {}});
         return;
     }
@@ -192,8 +181,8 @@ void CMqttBridge::DeliverPosted()
         case Received::Kind::Lost: Lost(r.code); break;
         case Received::Kind::Message: HandleMessage(r.topic, r.payload); break;
         case Received::Kind::Refused:
-            qCWarning(lcRemote).noquote() << "MQTT:" << m_settings.url << "refused the connection:" << ConnackText(r.code);
-            emit refused(QStringLiteral("the MQTT broker at %1 refused the connection: %2").arg(m_settings.url, ConnackText(r.code)));
+            qCWarning(lcRemote).noquote() << "MQTT:" << m_settings.url << "refused the connection:" << QString::fromUtf8(m_mosquitto->connack_string(r.code));
+            emit refused(QStringLiteral("the MQTT broker at %1 refused the connection: %2").arg(m_settings.url, QString::fromUtf8(m_mosquitto->connack_string(r.code))));
             break;
         }
     }
@@ -205,7 +194,7 @@ void CMqttBridge::Connected()
     m_connected = true;
     const QByteArray base = m_settings.base.toUtf8();
     for (const QByteArray& filter : {base + "/+/+/set", base + "/+/+/+/set", m_settings.prefix.toUtf8() + "/status"})
-        mosquitto_subscribe(m_client, nullptr, filter.constData(), kQos);
+        m_mosquitto->subscribe(m_client, nullptr, filter.constData(), kQos);
     PublishEverything();
     emit connectedChanged(true);
 }
@@ -215,7 +204,7 @@ void CMqttBridge::Lost(int code)
     if (!m_connected)
         return;
     m_connected = false;
-    qCWarning(lcRemote).noquote() << "MQTT: lost" << m_settings.url << "(" << mosquitto_strerror(code) << "): connecting again";
+    qCWarning(lcRemote).noquote() << "MQTT: lost" << m_settings.url << "(" << m_mosquitto->strerror(code) << "): connecting again";
     emit connectedChanged(false);
 }
 
@@ -233,7 +222,7 @@ void CMqttBridge::Publish(const QString& topic, const QByteArray& payload, bool 
 {
     if (!m_client || !m_connected)
         return;
-    mosquitto_publish(m_client, nullptr, topic.toUtf8().constData(), static_cast<int>(payload.size()), payload.constData(), kQos, retain);
+    m_mosquitto->publish(m_client, nullptr, topic.toUtf8().constData(), static_cast<int>(payload.size()), payload.constData(), kQos, retain);
 }
 
 void CMqttBridge::HandleMessage(const QString& topic, const QByteArray& payload)

@@ -25,6 +25,7 @@
 class CUnitAdapter;
 class CMqttUnit;
 struct mosquitto;
+struct MosquittoFunctions;
 
 struct MqttSettings {
     QString url;            // as given, for the log
@@ -99,6 +100,7 @@ private:
 
     const MqttSettings m_settings;
     const CRemoteClock& m_clock;
+    const MosquittoFunctions* m_mosquitto = nullptr;   // once started
     mosquitto* m_client = nullptr;
     bool m_connected = false;
     bool m_started = false;

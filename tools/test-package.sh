@@ -47,7 +47,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
 depends=$(field Depends)
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6websockets6 libqrencode4 libhidapi-hidraw0; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6websockets6 libqrencode4 libmosquitto1 libhidapi-hidraw0; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends does not name $library: $depends"
 done
 [ "$(field Recommends)" = qt6-translations-l10n ] ||
