@@ -19,13 +19,17 @@ LANGUAGES = [
                      "通道 A 噪声门", "通道 A 静音", "通道 B 均衡器"], ["通道 A 电平", "通道 B 电平"]),
 ]
 APPEAR_SECONDS = 30
+# A program that ends before its window appears is started once more: now and then the
+# virtual display does not take its first connection.
+STARTS = 2
 
 
-def find_application(pid):
+# The program's window on the bus; None once the program has ended or the time is up.
+def find_application(process):
     deadline = time.monotonic() + APPEAR_SECONDS
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and process.poll() is None:
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == pid and app.childCount > 0:
+            if app is not None and app.get_process_id() == process.pid and app.childCount > 0:
                 return app
         time.sleep(0.1)
     return None
@@ -54,16 +58,21 @@ def walk(node, depth, lines, nodes):
 def check(language, expected, levels, program):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG=language, LC_ALL=language,
                HOME=os.environ.get("HOME", "/tmp"))
-    process = subprocess.Popen([program, "--demo"], env=env)
-    try:
-        app = find_application(process.pid)
-        if app is None:
+    lines, nodes = [], []
+    for start in range(STARTS):
+        process = subprocess.Popen([program, "--demo"], env=env)
+        try:
+            app = find_application(process)
+            if app is not None:
+                walk(app, 0, lines, nodes)
+        finally:
+            process.terminate()
+            process.wait()
+        if app is not None:
+            break
+        if start + 1 == STARTS:
             return ["%s: the window never appeared on the accessibility bus" % language], []
-        lines, nodes = [], []
-        walk(app, 0, lines, nodes)
-    finally:
-        process.terminate()
-        process.wait()
+        time.sleep(1)
     faults = []
     names = [name for _, name, _ in nodes]
     for role, name, entries in nodes:
