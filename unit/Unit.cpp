@@ -119,6 +119,9 @@ CSettingsEdit CUnit::Edit(const Action& action)
     WriteSettings(edit.After(), edit.Before(), true);
     const SettingsSends sends = edit.Sends();
     Queue(sends);
+    // The user's change leaves now, before the window shows it, not on the posted delivery
+    // of the wake it queued: that would add a trip round the event loop to every click.
+    m_protocol.Scheduler().SendNext();
     m_observer.SettingsChanged(EditChange(edit, sends));
     return edit;
 }

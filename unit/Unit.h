@@ -77,7 +77,8 @@ public:
     // The settings as they are now.
     UnitSettings Settings() const { return CaptureSettings(m_protocol.Image()); }
     // A user action: action changes a copy of the settings; the unit takes the
-    // changed bytes, queues what the unit must be sent and tells the observer.
+    // changed bytes, queues what the unit must be sent, sends the first of it when
+    // the link is free, and tells the observer. Owner's thread only, as it sends.
     // Returns the settings before and after.
     using Action = std::function<void(CSettingsEdit& edit)>;
     CSettingsEdit Edit(const Action& action);

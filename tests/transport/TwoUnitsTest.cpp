@@ -98,6 +98,19 @@ TEST_F(TwoUnits, AChangeOfOneUnitReachesOnlyThatUnit)
     EXPECT_EQ(m_b.unit->Image().Channel(0).mute, 0);
 }
 
+// A click's change leaves within the edit itself, not at the next delivery of the unit's
+// events or at its next tick; the other unit gets nothing.
+TEST_F(TwoUnits, AChangeLeavesForItsUnitDuringTheEdit)
+{
+    const std::size_t setParamsA = m_a.Sim().CommandsReceived(CMD_SET_PARAM);
+    const std::size_t setParamsB = m_b.Sim().CommandsReceived(CMD_SET_PARAM);
+    m_a.unit->Edit([](CSettingsEdit& edit) { edit.Set(0, ChannelField::Mute, 1); });
+
+    EXPECT_EQ(m_a.Sim().CommandsReceived(CMD_SET_PARAM), setParamsA + 1);
+    EXPECT_EQ(m_b.Sim().CommandsReceived(CMD_SET_PARAM), setParamsB);
+    EXPECT_EQ(m_a.Sim().Current(0).mute, 1);
+}
+
 // A unit whose replies are all lost stalls with its change unanswered; the other
 // unit's meters and commands go on as if nothing happened.
 TEST_F(TwoUnits, MetersAndFailuresStayWithTheirUnit)

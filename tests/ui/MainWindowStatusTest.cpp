@@ -176,7 +176,11 @@ TEST_F(MainDlgStatus, ChangesThatWaitedATickAreCountedUntilTheyAreAnswered)
     EXPECT_EQ(Shown(), "Connected") << "the first tick: nothing has waited a whole tick";
     m_dlg->OnTimer();
     EXPECT_EQ(Shown(), "Sending 2 changes…");
+    // CH A's change left with its click and again after its tick, CH B's after the first answer
     FeedReply(CMD_ACK, 0, 0, {});
+    FeedReply(CMD_ACK, 0, 0, {});
+    m_dlg->OnTimer();
+    EXPECT_EQ(Shown(), "Sending 1 change…") << "CH A's second frame is answered, CH B's not yet";
     FeedReply(CMD_ACK, 0, 0, {});
     m_dlg->OnTimer();
     EXPECT_EQ(Shown(), "Connected");

@@ -511,12 +511,14 @@ TEST_F(MainDlg, NotchClearEmptiesTheTableAndQueuesGroupFifteenWithTheRequest)
     Open().show();
     Connect();
     SetBlock(0, [](ChannelBlock& b) { b.notches[3].freqHz.Set(800); });
+    const std::size_t written = m_backend.Written(0).size();
     Click(kIdNotchClear);
     EXPECT_EQ(Block(0).notches[3].freqHz.Get(), 20);
-    EXPECT_EQ(LastQueued(), SetParamSlot(AREA_CHANNEL, 0, 15));
-    Settle();
+    ASSERT_EQ(m_backend.Written(0).size(), written + 1) << "the command leaves with the click";
     const OutputReport sent = m_backend.Written(0).back();
     EXPECT_EQ(sent[1 + kFrameCode], CMD_SET_PARAM);
+    EXPECT_EQ(sent[1 + kFrameA1], AREA_CHANNEL);
+    EXPECT_EQ(sent[1 + kFrameA2], 0) << "CH A";
     EXPECT_EQ(sent[1 + kFrameA4], 15);
     EXPECT_EQ(sent[1 + kFrameHeaderSize], 1) << "notchClear";
 }
