@@ -9,6 +9,7 @@
 #include "transport/HidBackend.h"
 #include "ui/controls/GainFader.h"
 #include "ui/graph/EqualizerGraph.h"
+#include "ui/common/FontReadAhead.h"
 #include "ui/common/Logging.h"
 #include "ui/common/UnitAdapter.h"
 #include "ui/main/MainWindow.h"
@@ -523,6 +524,7 @@ int main(int argc, char** argv)
 {
     const double mainNs = RealtimeNs();
     StartupMark("main");
+    const CFontReadAhead fonts;
     QApplication app(argc, argv);
     StartupMark("application made");
     const std::string mode = argc > 1 ? argv[1] : "";

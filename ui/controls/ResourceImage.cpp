@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPixmap>
 #include <QString>
 
@@ -23,16 +24,26 @@ static qreal ScreenPixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
+// Read as PNG, which Qt decodes itself: asked to guess, the reader would first load every
+// image-format plugin installed (GIF, ICO, JPEG with libjpeg, ...) to ask each whether it reads
+// PNG.
+static QImage DecodePng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 static QImage DecodeResourceImage(int id, bool sharp)
 {
     if (sharp) {
-        QImage image(QStringLiteral(":/%1@2x.png").arg(id));
+        QImage image = DecodePng(QStringLiteral(":/%1@2x.png").arg(id));
         if (!image.isNull()) {
             image.setDevicePixelRatio(2.0);
             return image;
         }
     }
-    return QImage(QStringLiteral(":/%1.png").arg(id));
+    return DecodePng(QStringLiteral(":/%1.png").arg(id));
 }
 
 QImage LoadResourceImage(int id)

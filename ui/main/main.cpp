@@ -5,6 +5,7 @@
 // simulated unit where the USB devices would be.
 #include "remote/PairingControl.h"
 #include "transport/HidBackend.h"
+#include "ui/common/FontReadAhead.h"
 #include "ui/common/Logging.h"
 #include "ui/common/UnitAdapter.h"
 #include "ui/common/UnitLocks.h"
@@ -117,6 +118,7 @@ bool ChooseWindowUnit(CUnitAdapter& unit, const QString& device)
 // The window's result is ignored: when it closes, the program ends.
 int RunWindow(int& argc, char** argv, const CommandLineOptions& options)
 {
+    const CFontReadAhead fonts;
     QApplication app(argc, argv);
     StartupMark("application made");
     const std::unique_ptr<CHidBackend> backend = MakeHidBackend(BackendKind(options), options.demoUnits);
