@@ -4,8 +4,11 @@
 #include "RemoteFixture.h"
 
 #include "protocol/Framing.h"
+#include "remote/EventStream.h"
 #include "remote/HttpConnection.h"
 #include "ui/common/UnitNames.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -576,7 +579,10 @@ TEST_F(RemoteServer, MetersGoOnlyToStreamsThatAskedForThem)
     ASSERT_TRUE(metered.WaitFor(QStringLiteral("state")));
     ASSERT_TRUE(plain.WaitFor(QStringLiteral("state")));
     metered.Socket().sendTextMessage(QStringLiteral(R"({"meters": true})"));
-    QTest::qWait(20);   // the server takes the message
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<CEventStream*> streams = m_server->findChildren<CEventStream*>();
+        return std::count_if(streams.begin(), streams.end(), [](const CEventStream* s) { return s->WantsMeters(); }) == 1;
+    }, kAnswerWaitMs)) << "the server has taken the message";
     std::optional<QJsonObject> meters;
     for (int i = 0; i < 100 && !meters; ++i) {
         m_clock.Advance(CRemoteUnit::kMeterPeriodMs);
