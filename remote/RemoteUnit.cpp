@@ -394,11 +394,8 @@ void CRemoteUnit::FinishWait(qsizetype i, bool acknowledged)
 void CRemoteUnit::ExpireWaits()
 {
     const qint64 now = m_clock.NowMs();
-    if (m_dragOpen && now - m_dragChangedAtMs >= kDragIdleLimitMs) {
-        m_dragOpen = false;
-        if (m_unit.Actions().IsEditOpen())
-            m_unit.Actions().EndEdit();
-    }
+    if (m_dragOpen && now - m_dragChangedAtMs >= kDragIdleLimitMs)
+        EndDrag();
     for (qsizetype i = 0; i < m_waits.size();) {
         if (now >= m_waits[i].deadlineMs)
             FinishWait(i, false);
@@ -407,13 +404,20 @@ void CRemoteUnit::ExpireWaits()
     }
 }
 
+// A client's drag is over (its last change came, or none for a while): its undo step closes.
+void CRemoteUnit::EndDrag()
+{
+    if (std::exchange(m_dragOpen, false) && m_unit.Actions().IsEditOpen())
+        m_unit.Actions().EndEdit();
+}
+
 void CRemoteUnit::PatchSettings(const QJsonObject& patch, bool partOfDrag, const RemoteReply& reply)
 {
     CUnitActions& actions = m_unit.Actions();
     // the drag ends whatever its last change gets: the step holds what was applied
     const auto endDrag = [&] {
-        if (!partOfDrag && std::exchange(m_dragOpen, false))
-            actions.EndEdit();
+        if (!partOfDrag)
+            EndDrag();
     };
     if (Refuses(reply)) {
         endDrag();

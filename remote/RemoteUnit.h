@@ -104,6 +104,7 @@ private:
     void WaitForPending(const RemoteReply& reply, const QJsonObject& answered, const QJsonObject& failed);
     void WaitForPreset(std::uint8_t code, int n, const RemoteReply& reply);
     void FinishWait(qsizetype i, bool acknowledged);
+    void EndDrag();
     bool StillPending(const CommandSlot& command) const;
     QJsonObject Curves() const;
     QJsonObject HistoryState() const;
