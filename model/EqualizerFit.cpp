@@ -81,10 +81,7 @@ FitDifference DifferenceOf(const Response& bands, const FitGoal& goal)
 {
     FitDifference d;
     d.rmsDb = CentredRms(bands, goal);
-    double mean = 0.0;
-    for (int i = goal.first; i <= goal.last; ++i)
-        mean += bands[i] - goal.wanted[i];
-    mean /= goal.last - goal.first + 1;
+    const double mean = MeanMiss(bands, goal);
     for (int i = goal.first; i <= goal.last; ++i) {
         const double off = std::abs(bands[i] - goal.wanted[i] - mean);
         if (off > d.largestDb) {

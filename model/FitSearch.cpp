@@ -166,11 +166,7 @@ public:
     // Sum of squares of (sum - wanted) about its mean over the range.
     double Spread(const Response& sum) const
     {
-        const int count = m_goal.last - m_goal.first + 1;
-        double mean = 0.0;
-        for (int i = m_goal.first; i <= m_goal.last; ++i)
-            mean += sum[i] - m_goal.wanted[i];
-        mean /= count;
+        const double mean = MeanMiss(sum, m_goal);
         double spread = 0.0;
         for (int i = m_goal.first; i <= m_goal.last; ++i) {
             const double e = sum[i] - m_goal.wanted[i] - mean;
@@ -375,10 +371,7 @@ private:
     {
         std::vector<double> rows;
         rows.reserve(static_cast<std::size_t>(m_goal.last - m_goal.first + 1) + above.size());
-        double mean = 0.0;
-        for (int i = m_goal.first; i <= m_goal.last; ++i)
-            mean += sum[i] - m_goal.wanted[i];
-        mean /= m_goal.last - m_goal.first + 1;
+        const double mean = MeanMiss(sum, m_goal);
         for (int i = m_goal.first; i <= m_goal.last; ++i)
             rows.push_back(sum[i] - m_goal.wanted[i] - mean);
         for (int i : above)
@@ -692,6 +685,14 @@ std::vector<BandParams> SearchBands(const FitGoal& goal)
     if (goal.bands <= 0 || goal.first < kFirstBandGridIndex || goal.last > kLastBandGridIndex || goal.last <= goal.first)
         return {};
     return Search(goal).Run();
+}
+
+double MeanMiss(const Response& response, const FitGoal& goal)
+{
+    double mean = 0.0;
+    for (int i = goal.first; i <= goal.last; ++i)
+        mean += response[i] - goal.wanted[i];
+    return mean / (goal.last - goal.first + 1);
 }
 
 double CentredRms(const Response& response, const FitGoal& goal)

@@ -29,5 +29,9 @@ struct FitGoal {
 // The bands found, in no particular order; none when no band brings the curve closer.
 std::vector<BandParams> SearchBands(const FitGoal& goal);
 
+// The mean of (response - wanted) over first..last: how far the response sits above or below
+// what is wanted as a whole, which the channel's gain takes up.
+double MeanMiss(const Response& response, const FitGoal& goal);
+
 // The RMS of (response - wanted) over first..last once its mean is taken off.
 double CentredRms(const Response& response, const FitGoal& goal);
