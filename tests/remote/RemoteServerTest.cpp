@@ -307,9 +307,17 @@ TEST_F(RemoteServer, AClientSendingAByteASecondIsCutOffAndTheUnitKeepsWorking)
     const QByteArray token = Pair();
     RawClient slow(Port());
     const QByteArray request = RequestBytes("GET", "/api/v1/units", {"Authorization: Bearer " + token});
+    // Bytes that reached the server and are not yet taken as a request, over all its connections.
+    const auto bytesAtServer = [this] {
+        qint64 bytes = 0;
+        for (const QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
+            bytes += socket->bytesAvailable();
+        return bytes;
+    };
     for (int second = 0; second < 10; ++second) {
         slow.Send(request.mid(second, 1));
-        QTest::qWait(20);   // the server takes the byte
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bytesAtServer() == second + 1; }, kAnswerWaitMs))
+            << "the server has the byte before its clock moves on";
         // beside it, a change goes to the unit as ever
         if (second == 5) {
             const auto answer = Call("PATCH", UnitPath() + "/settings", token, R"({"channels": [{"mute": true}]})");
