@@ -143,7 +143,7 @@ bool CRemoteServer::Listen(const RemoteListen& listen, QString& error)
         return false;
     }
     m_housekeeping.start();
-    qCInfo(lcRemote).noquote() << "listening at" << BaseUrl() << "on" << m_tcp->serverAddress().toString();
+    qCInfo(lcRemote).noquote() << "listening at" << BaseUrl() << "on" << ListeningAddress().toString();
     return true;
 }
 
@@ -166,6 +166,11 @@ bool CRemoteServer::IsListening() const
     return m_tcp && m_tcp->isListening();
 }
 
+QHostAddress CRemoteServer::ListeningAddress() const
+{
+    return m_tcp ? m_tcp->serverAddress() : QHostAddress();
+}
+
 quint16 CRemoteServer::Port() const
 {
     return m_tcp ? m_tcp->serverPort() : 0;
@@ -173,7 +178,7 @@ quint16 CRemoteServer::Port() const
 
 QString CRemoteServer::BaseUrl() const
 {
-    const QHostAddress address = ReachableAddress(m_tcp ? m_tcp->serverAddress() : QHostAddress(QHostAddress::LocalHost));
+    const QHostAddress address = ReachableAddress(m_tcp ? ListeningAddress() : QHostAddress(QHostAddress::LocalHost));
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
                                                                           : address.toString();
     return QStringLiteral("%1://%2:%3").arg(m_secure ? QStringLiteral("https") : QStringLiteral("http"), host).arg(Port());

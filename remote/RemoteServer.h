@@ -60,6 +60,9 @@ public:
     // Stops listening and ends every connection.
     void Close();
     bool IsListening() const;
+    // The address it listens on: the loopback unless the user opened the server to the network;
+    // null when it does not listen.
+    QHostAddress ListeningAddress() const;
     quint16 Port() const;
     bool IsSecure() const { return m_secure; }
     // "http://192.168.1.20:8710": how other devices reach the server (the loopback address

@@ -389,6 +389,46 @@ TEST_F(RemoteServer, ACrossOriginUpgradeIsForbidden)
     EXPECT_EQ(m_server->ConnectedDevices(), 0);
 }
 
+// A browser sends the cookie along with whatever page asks; only the server's own page may
+// change the unit with it. A token in the Authorization header is never sent along.
+TEST_F(RemoteServer, AChangeByCookieFromAPageOfAnotherSiteIsForbidden)
+{
+    const QByteArray token = Pair();
+    const QByteArray mute = R"({"channels": [{"mute": true}]})";
+    const auto patch = [&](const QList<QByteArray>& headers) {
+        RawClient client(Port());
+        return client.Request(RequestBytes("PATCH", UnitPath() + "/settings", headers + QList<QByteArray>{"Content-Type: application/json"}, mute));
+    };
+    const QByteArray cookie = "Cookie: quenda_token=" + token;
+    struct Case {
+        const char* what;
+        QByteArray origin;
+    };
+    const Case cases[] = {
+        {"another site", "Origin: http://evil.example"},
+        {"a look-alike of this host", "Origin: http://127.0.0.1.evil.example"},
+        {"this host over the other scheme", "Origin: https://127.0.0.1"},
+        {"a page with no origin of its own", "Origin: null"},
+    };
+    for (const Case& c : cases) {
+        const auto answer = patch({cookie, c.origin});
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->status, 403) << c.what;
+        EXPECT_EQ(answer->Json().value(QStringLiteral("error")).toString(), QStringLiteral("a request from another site")) << c.what;
+        EXPECT_EQ(Block(0).mute, 0) << c.what;
+        EXPECT_EQ(m_backend.Unit(0).Current(0).mute, 0) << c.what;
+    }
+    // the server's own page, and a token from anywhere, change it
+    const auto own = patch({cookie, "Origin: http://127.0.0.1"});
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->status, 200);
+    EXPECT_EQ(m_backend.Unit(0).Current(0).mute, 1);
+    const auto byToken = Call("PATCH", UnitPath() + "/settings", token, R"({"channels": [{"mute": false}]})", {"Origin: http://evil.example"});
+    ASSERT_TRUE(byToken);
+    EXPECT_EQ(byToken->status, 200);
+    EXPECT_EQ(m_backend.Unit(0).Current(0).mute, 0);
+}
+
 TEST_F(RemoteServer, AnUpgradeWithoutATokenIsUnauthorized)
 {
     RawClient client(Port());

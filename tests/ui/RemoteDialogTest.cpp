@@ -17,9 +17,11 @@
 
 namespace {
 
-QPushButton* Button(QDialog& dialog, const QString& text)
+// The dialog's button of that kind that reads text.
+template <class ButtonKind>
+ButtonKind* Button(QDialog& dialog, const QString& text)
 {
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    for (ButtonKind* button : dialog.findChildren<ButtonKind*>()) {
         if (button->text() == text)
             return button;
     }
@@ -55,9 +57,11 @@ TEST_F(RemoteDialogTest, IsOffUntilTheSwitchIsOn)
     CRemoteDialog dialog(*m_service);
     EXPECT_FALSE(dialog.Switch()->isChecked());
     EXPECT_FALSE(m_service->IsListening());
+    EXPECT_TRUE(m_service->Server().ListeningAddress().isNull());
     EXPECT_EQ(dialog.CodeShown(), QString());
     dialog.Switch()->click();
     ASSERT_TRUE(m_service->IsListening());
+    EXPECT_EQ(m_service->Server().ListeningAddress(), QHostAddress(QHostAddress::LocalHost)) << "the loopback until the user opens it";
     EXPECT_EQ(m_service->Server().BaseUrl(), QStringLiteral("http://127.0.0.1:%1").arg(m_port));
     EXPECT_TRUE(m_service->Choices().enabled);
     // the choice is kept for the next start
@@ -84,7 +88,7 @@ TEST_F(RemoteDialogTest, ShowsTheCodeAndTheLinkAsAQrCode)
     EXPECT_EQ(dialog.CodeShown(), m_service->Pairing().CurrentOffer().code);
     // "New code" gives up the one shown
     const QByteArray shown = m_service->Pairing().CurrentOffer().secret;
-    Button(dialog, QStringLiteral("New code"))->click();
+    Button<QPushButton>(dialog, QStringLiteral("New code"))->click();
     EXPECT_NE(m_service->Pairing().CurrentOffer().secret, shown);
     EXPECT_EQ(dialog.CodeShown(), m_service->Pairing().CurrentOffer().code);
 }
@@ -96,8 +100,16 @@ TEST_F(RemoteDialogTest, ThisNetworkListensOnEveryAddress)
     dialog.NetworkChoice()->click();
     ASSERT_TRUE(m_service->IsListening());
     EXPECT_TRUE(m_service->Choices().network);
+    EXPECT_EQ(m_service->Server().ListeningAddress(), QHostAddress(QHostAddress::Any));
     // the address shown is one another device can reach, never the loopback unless there is nothing else
     EXPECT_TRUE(m_service->Server().BaseUrl().endsWith(QStringLiteral(":%1").arg(m_port)));
+    // back to this computer alone: the loopback again, and kept so
+    QRadioButton* thisComputer = Button<QRadioButton>(dialog, QStringLiteral("Only this computer"));
+    ASSERT_NE(thisComputer, nullptr);
+    thisComputer->click();
+    ASSERT_TRUE(m_service->IsListening());
+    EXPECT_EQ(m_service->Server().ListeningAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_FALSE(CRemoteService(*m_adapter).Choices().network);
 }
 
 TEST_F(RemoteDialogTest, APortInUseIsToldAndNothingListens)
@@ -126,7 +138,7 @@ TEST_F(RemoteDialogTest, PairedDevicesAreListedAndForgotten)
     EXPECT_EQ(devices->topLevelItem(0)->text(0), QStringLiteral("Phone"));
     EXPECT_EQ(devices->topLevelItem(1)->text(0), QStringLiteral("Tablet"));
     EXPECT_FALSE(devices->topLevelItem(0)->text(1).isEmpty());   // its last use
-    QPushButton* forget = Button(dialog, QStringLiteral("Forget"));
+    QPushButton* forget = Button<QPushButton>(dialog, QStringLiteral("Forget"));
     EXPECT_FALSE(forget->isEnabled());
     devices->setCurrentItem(devices->topLevelItem(0));
     EXPECT_TRUE(forget->isEnabled());
@@ -136,7 +148,7 @@ TEST_F(RemoteDialogTest, PairedDevicesAreListedAndForgotten)
     ASSERT_EQ(m_service->Pairing().Devices().size(), 1);
     EXPECT_FALSE(m_service->Pairing().Authenticate(phone).has_value());
     EXPECT_TRUE(m_service->Pairing().Authenticate(tablet).has_value());
-    Button(dialog, QStringLiteral("Forget all"))->click();
+    Button<QPushButton>(dialog, QStringLiteral("Forget all"))->click();
     EXPECT_EQ(devices->topLevelItemCount(), 0);
     EXPECT_TRUE(m_service->Pairing().Devices().isEmpty());
 }
@@ -149,7 +161,7 @@ TEST_F(RemoteDialogTest, SpeaksTheWindowsLanguage)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("远程控制"));
     EXPECT_EQ(dialog.Switch()->text(), QStringLiteral("允许已配对的手机、平板和脚本控制设备"));
     EXPECT_EQ(dialog.NetworkChoice()->text(), QStringLiteral("本网络"));
-    EXPECT_NE(Button(dialog, QStringLiteral("全部忘记")), nullptr);
+    EXPECT_NE(Button<QPushButton>(dialog, QStringLiteral("全部忘记")), nullptr);
     EXPECT_EQ(dialog.Devices()->headerItem()->text(1), QStringLiteral("最近使用"));
     SetCurrentLanguage(kEnglish);
     FollowLanguage();

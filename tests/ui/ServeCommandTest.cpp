@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "transport/HidBackendSimulated.h"
 #include "ui/common/UnitNames.h"
+#include "ui/main/CommandLineOptions.h"
 #include "ui/main/CommandRunner.h"
 
 #include <QSettings>
@@ -76,9 +77,33 @@ TEST_F(ServeCommand, ServesEveryUnitAttached)
     ASSERT_EQ(serve->Start(), kExitDone) << m_errText.toStdString();
     EXPECT_EQ(serve->UnitsServed(), 2);
     EXPECT_TRUE(serve->Server().IsListening());
+    EXPECT_EQ(serve->Server().ListeningAddress(), QHostAddress(QHostAddress::LocalHost)) << "the loopback unless --listen names another";
     EXPECT_TRUE(m_errText.startsWith(QStringLiteral("remote control at http://127.0.0.1:%1\n").arg(m_options.listenPort)))
         << m_errText.toStdString();
     EXPECT_TRUE(m_errText.contains(QStringLiteral("or enter the code %1 on the page").arg(serve->Pairing().CurrentOffer().code)));
+}
+
+// serve listens on the loopback unless --listen names an address.
+TEST(ServeListen, IsTheLoopbackUnlessAnAddressIsNamed)
+{
+    struct Case {
+        QStringList arguments;
+        QHostAddress address;
+        quint16 port;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("serve")}, QHostAddress(QHostAddress::LocalHost), 0},
+        {{QStringLiteral("serve"), QStringLiteral("--listen"), QStringLiteral("8711")}, QHostAddress(QHostAddress::LocalHost), 8711},
+        {{QStringLiteral("serve"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0:8712")}, QHostAddress(QHostAddress::AnyIPv4), 8712},
+        {{QStringLiteral("serve"), QStringLiteral("--listen"), QStringLiteral("[::1]:8713")}, QHostAddress(QHostAddress::LocalHostIPv6), 8713},
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions options = ParseOptions(QStringList{QStringLiteral("quenda")} + c.arguments);
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(options.error, QString()) << what;
+        EXPECT_EQ(options.listenAddress, c.address) << what;
+        EXPECT_EQ(options.listenPort, c.port) << what;
+    }
 }
 
 TEST_F(ServeCommand, ServesOnlyTheUnitsNamed)
