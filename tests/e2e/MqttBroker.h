@@ -79,6 +79,22 @@ public:
     // What the broker logged (connections refused, ...).
     QByteArray Log() { return m_broker.Out(); }
 
+    // What the broker logged before a connection of the test's own made now: the broker takes
+    // connections in the order they came, so a client that connected earlier is in it without
+    // waiting some time for a late line. Empty when the broker did not log the connection.
+    QByteArray LogBeforeNow()
+    {
+        QTcpSocket marker;
+        marker.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        if (!marker.waitForConnected(5000))
+            return {};
+        const QByteArray line = "New connection from 127.0.0.1:" + QByteArray::number(marker.localPort()) + " ";
+        qsizetype at = -1;
+        if (!QTest::qWaitFor([&] { return (at = Log().indexOf(line)) >= 0; }, 5000))
+            return {};
+        return Log().left(at);
+    }
+
     quint16 port = 0;
 
 private:

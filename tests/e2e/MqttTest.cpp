@@ -395,10 +395,9 @@ TEST_F(MqttProgram, AWrongPasswordEndsItWithOneLineAndExit8)
                            " refused the connection: Connection Refused: not authorised.\n"),
               std::string::npos)
         << run.err;
-    // asked once, not again and again
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_broker.Log().contains("not authorised"); }, 5000));
-    QTest::qWait(1500);   // a retry would come after the first second
-    const QByteArray log = m_broker.Log().mid(started);
+    // asked once, not again and again: the program has ended, so whatever it asked is logged
+    // before a connection made now
+    const QByteArray log = m_broker.LogBeforeNow().mid(started);
     EXPECT_EQ(log.count("New connection from"), 1) << log.constData();
     EXPECT_EQ(log.count("not authorised"), 1) << log.constData();
 }
