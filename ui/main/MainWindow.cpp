@@ -1,6 +1,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "model/ChannelEqualizer.h"
+#include "ui/common/BackingStorePages.h"
 #include "ui/common/Language.h"
 #include "ui/common/Logging.h"
 #include "ui/common/UnitAdapter.h"
@@ -350,6 +351,8 @@ void CMainWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_linkStarted) {
+        MapInBackingStore(*this);   // the first paint fills all of it
+        StartupMark("backing store mapped in");
         m_linkStarted = true;
         m_unit.Unit().Start();
         StartupMark("link started");
