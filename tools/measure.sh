@@ -29,14 +29,16 @@ echo "   (ms since launch, ms since main)"
 for _ in $(seq "$runs"); do
     launch "$build/quenda_measure" startup 2>/dev/null | sed 's/^/window /'
     launch "$build/bare_window" 2>/dev/null | sed 's/^/bare   /'
-done | tee /dev/stderr | awk '{ ms[$1] = ms[$1] " " $3 }
+done | tee /dev/stderr | awk '{ ms[$1] = ms[$1] " " $3; before[$1] = before[$1] " " ($3 - $5) }
     function median(list,   v, n, i, j, t) {
         n = split(list, v, " ")
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
         return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
     END { printf "startup_median_ms window %.1f bare %.1f ratio %.2f\n", median(ms["window"]), median(ms["bare"]),
-          median(ms["window"]) / median(ms["bare"]) }'
+          median(ms["window"]) / median(ms["bare"])
+          printf "   of which before main (loading the libraries): window %.1f bare %.1f\n",
+                 median(before["window"]), median(before["bare"]) }'
 echo "   where the time goes, one run (QT_LOGGING_RULES=quenda.startup.debug=true):"
 QT_LOGGING_RULES="quenda.startup.debug=true" launch "$build/quenda_measure" startup 2>&1 |
     grep -E '^(quenda.startup|startup_ms)' | sed 's/^/   /'
