@@ -70,6 +70,12 @@ CMainWindow::CMainWindow(CUnitAdapter& unit, QWidget* parent)
 {
     SetCurrentLanguage(SystemLanguage());
     StartupMark("language");
+    // The native window and its backing store first: the store's pages come into memory on a
+    // thread of their own while the controls are made.
+    PlaceWindow();
+    create();
+    m_storePages = std::make_unique<CBackingStorePages>(*this);
+    StartupMark("native window made, its store coming in");
     CreateControls();
     OnInitDialog();
     StartupMark("window made");
@@ -304,7 +310,6 @@ void CMainWindow::OnInitDialog()
     UpdateTitle();
     setWindowIcon(m_hIcon);
     setFocusPolicy(Qt::ClickFocus);
-    PlaceWindow();
     CreateUndoActions();
     CreateCompareAction();
     AttachGraphs();
@@ -351,8 +356,6 @@ void CMainWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_linkStarted) {
-        MapInBackingStore(*this);   // the first paint fills all of it
-        StartupMark("backing store mapped in");
         m_linkStarted = true;
         m_unit.Unit().Start();
         StartupMark("link started");

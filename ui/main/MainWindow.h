@@ -21,12 +21,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class CBackingStorePages;
 class CChannelPanel;
 class CSkinnedButton;
 class CMeterLamp;
@@ -235,6 +237,7 @@ private:
     std::array<CChannelPanel*, kChannelCount> m_panels{};
     QIcon m_hIcon;
     QBasicTimer m_timer;
+    std::unique_ptr<CBackingStorePages> m_storePages;
     bool m_linkStarted = false;
     bool m_painted = false;
     QLabel* m_statusText = nullptr;
