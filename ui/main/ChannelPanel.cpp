@@ -3,6 +3,7 @@
 #include "ui/controls/ChoiceList.h"
 #include "ui/controls/ControlId.h"
 #include "ui/controls/GainFader.h"
+#include "ui/controls/GroupFrameStyle.h"
 #include "ui/controls/LevelMeter.h"
 #include "ui/controls/MeterLamp.h"
 #include "ui/controls/SkinnedButton.h"
@@ -142,6 +143,7 @@ QWidget* CChannelPanel::CreateControl(const ChannelControlSpec& spec, const QRec
     const ControlSpec item = spec.Placed(m_channel);
     if (item.kind == ItemKind::GroupBox) {
         auto* group = new QGroupBox(this);
+        group->setStyle(CGroupFrameStyle::Shared());
         group->setGeometry(rect);
         m_groups.append(group);
         return group;
