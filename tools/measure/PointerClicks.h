@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+#include <memory>
+
 struct _XDisplay;
 
 class CXTestPointer {
@@ -21,5 +23,8 @@ public:
     void Release();
 
 private:
+    struct XTestFunctions;
+    void* m_library = nullptr;
+    std::unique_ptr<XTestFunctions> m_xtest;
     _XDisplay* m_display = nullptr;
 };
