@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QImage>
+#include <QPointer>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"Small", QStringLiteral("A"), QSize(14, 30), 1.0, false},
                       FrameCase{"TwiceTheDensity", QStringLiteral("Compressor"), QSize(283, 148), 2.0, true}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// The shared style goes with the application that owns it; asked for again, it is made again.
+TEST(GroupFrameStyle, TheSharedStyleGoneIsMadeAgain)
+{
+    QPointer<CGroupFrameStyle> first = CGroupFrameStyle::Shared();
+    EXPECT_EQ(first->parent(), QCoreApplication::instance());
+    delete first.data();
+    ASSERT_TRUE(first.isNull());
+
+    CGroupFrameStyle* again = CGroupFrameStyle::Shared();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CGroupFrameStyle::Shared(), again);
+    QGroupBox ours(QStringLiteral("Compressor"));
+    ours.setStyle(again);
+    ours.resize(283, 148);
+    QGroupBox fusion(QStringLiteral("Compressor"));
+    fusion.resize(283, 148);
+    EXPECT_EQ(FirstDifference(Rendered(ours, 1.0), Rendered(fusion, 1.0)), "");
+}
 
 // Whether any of Qt's image-format plugins is loaded in this process.
 bool ImagePluginLoaded()

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 
 namespace {
@@ -46,13 +47,14 @@ CGroupFrameStyle::CGroupFrameStyle() : QProxyStyle(QApplication::style()->name()
     m_frame = QPixmap::fromImage(image);
 }
 
+// Made again should the application be, which takes its style with it.
 CGroupFrameStyle* CGroupFrameStyle::Shared()
 {
-    static CGroupFrameStyle* const shared = [] {
-        auto* style = new CGroupFrameStyle;
-        style->setParent(QCoreApplication::instance());
-        return style;
-    }();
+    static QPointer<CGroupFrameStyle> shared;
+    if (!shared) {
+        shared = new CGroupFrameStyle;
+        shared->setParent(QCoreApplication::instance());
+    }
     return shared;
 }
 
