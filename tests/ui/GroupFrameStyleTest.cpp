@@ -30,11 +30,18 @@ void PrintTo(const FrameCase& c, std::ostream* out)
     *out << c.name;
 }
 
-QImage Rendered(QGroupBox& box, qreal pixelRatio)
+// What the boxes are drawn on.
+QImage Background(QSize size, qreal pixelRatio)
 {
-    QImage image(box.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(QColor(0xf0, 0xf0, 0xf0));
+    return image;
+}
+
+QImage Rendered(QGroupBox& box, qreal pixelRatio)
+{
+    QImage image = Background(box.size(), pixelRatio);
     box.render(&image);
     return image;
 }
@@ -77,10 +84,7 @@ TEST_P(GroupFrameStylePixels, TheFrameIsFusionsToThePixel)
     const QImage drawn = Rendered(ours, c.pixelRatio);
     EXPECT_EQ(FirstDifference(drawn, expected), "");
     // the frame is there: the box differs from the background it was drawn on
-    QImage background(drawn.size(), drawn.format());
-    background.setDevicePixelRatio(c.pixelRatio);
-    background.fill(QColor(0xf0, 0xf0, 0xf0));
-    EXPECT_NE(FirstDifference(drawn, background), "");
+    EXPECT_NE(FirstDifference(drawn, Background(c.size, c.pixelRatio)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,10 @@
 #include "ui/controls/GroupFrameStyle.h"
 
+#include "ui/controls/ResourceImage.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
@@ -15,13 +16,6 @@ namespace {
 constexpr const char* kFusionFrameImage = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
 constexpr int kFrameBorder = 6;
 constexpr int kFrameTopMargin = 3;
-
-QImage ReadFrameImage()
-{
-    QImageReader reader(QString::fromLatin1(kFusionFrameImage), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 // The colour of every pixel inside the border, if they are all one.
 std::optional<QColor> OneColourInside(const QImage& image)
@@ -42,7 +36,7 @@ std::optional<QColor> OneColourInside(const QImage& image)
 
 CGroupFrameStyle::CGroupFrameStyle() : QProxyStyle(QApplication::style()->name())
 {
-    const QImage image = ReadFrameImage();
+    const QImage image = ReadPng(QString::fromLatin1(kFusionFrameImage)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_middle = OneColourInside(image);
     m_frame = QPixmap::fromImage(image);
 }

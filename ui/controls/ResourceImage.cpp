@@ -24,10 +24,7 @@ static qreal ScreenPixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-// Read as PNG, which Qt decodes itself: asked to guess, the reader would first load every
-// image-format plugin installed (GIF, ICO, JPEG with libjpeg, ...) to ask each whether it reads
-// PNG.
-static QImage DecodePng(const QString& path)
+QImage ReadPng(const QString& path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
@@ -37,13 +34,13 @@ static QImage DecodePng(const QString& path)
 static QImage DecodeResourceImage(int id, bool sharp)
 {
     if (sharp) {
-        QImage image = DecodePng(QStringLiteral(":/%1@2x.png").arg(id));
+        QImage image = ReadPng(QStringLiteral(":/%1@2x.png").arg(id));
         if (!image.isNull()) {
             image.setDevicePixelRatio(2.0);
             return image;
         }
     }
-    return DecodePng(QStringLiteral(":/%1.png").arg(id));
+    return ReadPng(QStringLiteral(":/%1.png").arg(id));
 }
 
 QImage LoadResourceImage(int id)

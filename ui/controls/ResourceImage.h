@@ -10,5 +10,10 @@
 // deviceIndependentSize() is its size in the widget's coordinates. UI thread only.
 QImage LoadResourceImage(int id);
 
+// A PNG file read as PNG: asked to guess, Qt's reader would first load every image-format plugin
+// installed (GIF, ICO, JPEG with libjpeg, ...) to ask each whether it reads PNG. A null image
+// where the file is missing or not PNG.
+QImage ReadPng(const QString& path);
+
 // Qt::ArrowCursor's shape when the id has no bitmap (the caller checks with *loaded).
 QCursor LoadResourceCursor(int id, int hotX, int hotY, bool* loaded);
