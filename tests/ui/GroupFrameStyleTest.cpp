@@ -1,5 +1,6 @@
 // The group boxes' frame is drawn to the same pixels as Fusion draws it, without Fusion loading
 // the image-format plugins.
+#include "ui/common/WindowFont.h"
 #include "ui/controls/GroupFrameStyle.h"
 
 #include <QApplication>
@@ -68,10 +69,8 @@ TEST_P(GroupFrameStylePixels, TheFrameIsFusionsToThePixel)
     ASSERT_EQ(QApplication::style()->name(), QLatin1String("fusion"));
     const FrameCase& c = GetParam();
     QFont font;
-    if (c.windowFont) {
-        font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-        font.setPixelSize(12);
-    }
+    if (c.windowFont)
+        font = WindowFont();
     QGroupBox fusion(c.title);
     fusion.setFont(font);
     fusion.resize(c.size);

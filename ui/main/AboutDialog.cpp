@@ -1,5 +1,6 @@
 #include "ui/main/AboutDialog.h"
 
+#include "ui/common/WindowFont.h"
 #include "ui/controls/ControlId.h"
 #include "ui/controls/ResourceImage.h"
 #include "ui/main/DialogLayout.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kFontPixels = 12;
 constexpr int kIconPixels = 32;
 constexpr int kIconId = 128;
 
@@ -20,11 +20,7 @@ constexpr int kIconId = 128;
 CAboutDialog::CAboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(kFontPixels);
-    setFont(font);
+    setFont(WindowFont());
     setFixedSize(DialogUnitsRect(0, 0, 235, 55).size());
 
     auto* icon = new QLabel(this);

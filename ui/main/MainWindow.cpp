@@ -5,6 +5,7 @@
 #include "ui/common/Language.h"
 #include "ui/common/Logging.h"
 #include "ui/common/UnitAdapter.h"
+#include "ui/common/WindowFont.h"
 #include "ui/controls/ChoiceList.h"
 #include "ui/controls/ControlId.h"
 #include "ui/controls/GainFader.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kFontPixels = 12;
 constexpr int kIconId = 128;
 
 // Typing is limited to signed decimal numbers: digits, ".", "-" and backspace. Of the
@@ -131,11 +131,7 @@ CEqualizerGraph* CMainWindow::Graph(int channel) const
 
 void CMainWindow::CreateControls()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(kFontPixels);
-    setFont(font);
+    setFont(WindowFont());
     // the channels first: the keyboard starts on CH A's graph
     for (int c = 0; c < kChannelCount; ++c)
         m_panels[c] = new CChannelPanel(c, this);
