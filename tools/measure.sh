@@ -11,7 +11,7 @@ runs=${1:-9}
 build=build-measure
 tools/install-deps.sh xvfb xauth dbus-daemon libxtst-dev
 cmake -S tools/measure -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target quenda_measure bare_window bench_ui_graph
+cmake --build "$build" -j2 --target quenda_measure bare_window labelled_window bench_ui_graph
 
 export QT_QPA_PLATFORM=xcb
 unset XDG_RUNTIME_DIR
@@ -24,11 +24,12 @@ load
 # The program and its arguments, then the launch time, each under a display and a bus of its own.
 launch() { xvfb-run -a dbus-run-session -- sh -c 'exec "$0" "$@" "$(date +%s%N)"' "$@"; }
 
-echo "== start-up to the first painted window against a bare Qt window of its size, $runs runs each, interleaved"
-echo "   (ms since launch, ms since main)"
+echo "== start-up to the first painted window against a bare Qt window of its size, and against that"
+echo "   window with one label in the program's font, $runs runs each, interleaved (ms since launch, ms since main)"
 for _ in $(seq "$runs"); do
-    launch "$build/quenda_measure" startup 2>/dev/null | sed 's/^/window /'
-    launch "$build/bare_window" 2>/dev/null | sed 's/^/bare   /'
+    launch "$build/quenda_measure" startup 2>/dev/null | sed 's/^/window   /'
+    launch "$build/bare_window" 2>/dev/null | sed 's/^/bare     /'
+    launch "$build/labelled_window" 2>/dev/null | sed 's/^/labelled /'
 done | tee /dev/stderr | awk '{ ms[$1] = ms[$1] " " $3; before[$1] = before[$1] " " ($3 - $5) }
     function median(list,   v, n, i, j, t) {
         n = split(list, v, " ")
@@ -37,8 +38,10 @@ done | tee /dev/stderr | awk '{ ms[$1] = ms[$1] " " $3; before[$1] = before[$1] 
     }
     END { printf "startup_median_ms window %.1f bare %.1f ratio %.2f\n", median(ms["window"]), median(ms["bare"]),
           median(ms["window"]) / median(ms["bare"])
-          printf "   of which before main (loading the libraries): window %.1f bare %.1f\n",
-                 median(before["window"]), median(before["bare"]) }'
+          printf "   the bare window with one label: %.1f ms, ratio %.2f to the bare window\n", median(ms["labelled"]),
+                 median(ms["labelled"]) / median(ms["bare"])
+          printf "   of which before main (loading the libraries): window %.1f bare %.1f labelled %.1f\n",
+                 median(before["window"]), median(before["bare"]), median(before["labelled"]) }'
 echo "   where the time goes, one run (QT_LOGGING_RULES=quenda.startup.debug=true):"
 QT_LOGGING_RULES="quenda.startup.debug=true" launch "$build/quenda_measure" startup 2>&1 |
     grep -E '^(quenda.startup|startup_ms)' | sed 's/^/   /'

@@ -1,10 +1,20 @@
 // The yardstick of the program's start-up: a bare Qt window of the main window's size, built
 // with the same compiler and flags, timed from launch to its first paint as the program is.
 //   bare_window LAUNCH_NS
+// Built as labelled_window (WITH_ONE_LABEL), the same window shows one label in the program's
+// font, with the font configuration read ahead as the program does: what the first text of any
+// window costs, before a single control of the program's own.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+
+#ifdef WITH_ONE_LABEL
+#include "ui/common/FontReadAhead.h"
+#include "ui/common/WindowFont.h"
+
+#include <QLabel>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +60,9 @@ private:
 int main(int argc, char** argv)
 {
     const double mainNs = RealtimeNs();
+#ifdef WITH_ONE_LABEL
+    CFontReadAhead fontReadAhead;
+#endif
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s LAUNCH_NS\n", argv[0]);
@@ -57,6 +70,11 @@ int main(int argc, char** argv)
     }
     QWidget window;
     window.resize(1200, 725);
+#ifdef WITH_ONE_LABEL
+    window.setFont(WindowFont());
+    auto* label = new QLabel(QStringLiteral("CH A"), &window);
+    label->move(10, 10);
+#endif
     CFirstPaint firstPaint(window, std::strtod(argv[1], nullptr), mainNs);
     window.installEventFilter(&firstPaint);
     window.show();
